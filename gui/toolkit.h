@@ -1,0 +1,61 @@
+#pragma once
+// Loading the toolkit and choosing a colour theme. One Toolkit per process; it
+// owns the Tcl interpreter that every window of the process lives in.
+
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/elements.h"
+
+namespace gui {
+
+// The layer's own short name, as the program names it to the user.
+inline constexpr std::string_view kLayerName = "tkrows";
+
+// Any misuse of the layer (unknown theme, unknown key, wrong element kind,
+// a Tcl error) is reported as this, with a message that names the culprit.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Window;
+struct Interp;  // the Tcl interpreter and the layer's bookkeeping
+
+class Toolkit {
+public:
+    // Creates the interpreter and initialises Tcl, Tk and ttk. On failure
+    // returns nullptr and puts the toolkit's own reason (for example
+    // "no display name and no $DISPLAY environment variable") in `reason`.
+    static std::unique_ptr<Toolkit> load(const char* argv0, std::string& reason);
+
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    // Names of the colour themes the layer knows.
+    static std::vector<std::string_view> themeNames();
+
+    // Selects a colour theme for every element made afterwards; call it before
+    // creating a window. Throws Error for a name that is not in themeNames().
+    void useTheme(std::string_view name);
+
+    // Creates the window from its rows and realises it on screen at once, so
+    // canvases can be drawn on before the first read.
+    std::unique_ptr<Window> createWindow(const WindowSpec& spec);
+
+    // Runs one Tcl command whose words are passed as separate objects (never
+    // parsed as a script) and returns its result; throws Error on a Tcl error.
+    // For tests and benchmarks that look at or drive the real widgets.
+    std::string call(std::initializer_list<std::string_view> words);
+
+private:
+    explicit Toolkit(std::unique_ptr<Interp> interp);
+    std::unique_ptr<Interp> interp_;
+};
+
+}  // namespace gui

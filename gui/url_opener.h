@@ -1,0 +1,14 @@
+#pragma once
+// Opening a web address in the user's default browser.
+
+#include <string_view>
+
+namespace gui {
+
+// Starts the desktop's opener (xdg-open, found on PATH) with `url` as its one
+// argument, never through a shell, and returns at once without waiting for the
+// browser. Leaves no zombie process behind. Returns false when the opener could
+// not be started; the caller may ignore it.
+bool openUrl(std::string_view url);
+
+}  // namespace gui

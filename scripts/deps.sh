@@ -1,0 +1,27 @@
+# Sourced by run.sh and test.sh: makes sure the Debian packages a step needs are
+# installed. As root it installs what is missing; otherwise it prints the exact
+# command to run and stops.
+
+# ensure_packages PACKAGE...
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq || return 1
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "    sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
+               fonts-liberation2 desktop-file-utils dpkg-dev file)
