@@ -2,6 +2,8 @@
 // The element kinds a window is built from. A window is rows of elements, top to
 // bottom; each row is laid out left to right. Elements that the program needs to
 // find again carry a key; an element with an empty key cannot be found.
+// Every member has a default initializer, so designated initializers may name
+// only the settings they need.
 
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace gui {
 enum class Justify { Left, Center, Right };
 
 struct Font {
-    std::string family;
+    std::string family{};
     int points = 10;
 };
 
@@ -30,31 +32,31 @@ struct Point {
 
 // A label with no caption, size or font is an empty spacer.
 struct Label {
-    std::string caption;
-    std::optional<Size> size;
-    std::optional<Font> font;
+    std::string caption{};
+    std::optional<Size> size{};
+    std::optional<Font> font{};
     Justify justify = Justify::Left;
-    std::string key;
+    std::string key{};
     // Text longer than this many pixels wraps onto further lines instead of
     // being cut at the window's edge. Unset: never wraps.
-    std::optional<int> wrapPixels;
+    std::optional<int> wrapPixels{};
 };
 
 // Read-only drop-down list: the user can only pick one of `entries`.
 struct Selector {
-    std::vector<std::string> entries;
-    std::string initial;  // must be one of entries
+    std::vector<std::string> entries{};
+    std::string initial{};  // must be one of entries
     Size size{10, 1};
     bool events = true;  // a change of choice ends the read with `key`
-    std::string key;
+    std::string key{};
 };
 
 // A button without a key sends its caption as its event.
 struct Button {
-    std::string caption;
-    std::optional<Size> size;
-    std::optional<Font> font;
-    std::string key;
+    std::string caption{};
+    std::optional<Size> size{};
+    std::optional<Font> font{};
+    std::string key{};
 };
 
 // A drawing area whose coordinate box has `bottomLeft` at the lower-left corner
@@ -63,18 +65,18 @@ struct Canvas {
     Size pixels{300, 100};
     Point bottomLeft{0, 0};
     Point topRight{300, 100};
-    std::string background;
+    std::string background{};
     bool events = true;  // a click ends the read with `key`
-    std::string key;
+    std::string key{};
 };
 
 struct Tab;
 
 // Its value is the key of the visible tab; the first tab is visible at start.
 struct TabGroup {
-    std::vector<Tab> tabs;
+    std::vector<Tab> tabs{};
     bool events = true;  // a change of visible tab ends the read with `key`
-    std::string key;
+    std::string key{};
 };
 
 using Element = std::variant<Label, Selector, Button, Canvas, TabGroup>;
@@ -82,15 +84,15 @@ using Row = std::vector<Element>;
 using Rows = std::vector<Row>;
 
 struct Tab {
-    std::string title;
-    Rows rows;
-    std::string key;
+    std::string title{};
+    Rows rows{};
+    std::string key{};
 };
 
 struct WindowSpec {
-    std::string title;
+    std::string title{};
     Size pixels{720, 480};
-    Rows rows;
+    Rows rows{};
 };
 
 }  // namespace gui

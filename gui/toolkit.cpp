@@ -1,1 +1,146 @@
-// placeholder until implemented
+#include "gui/toolkit.h"
+
+#include <tk.h>
+
+#include <chrono>
+#include <utility>
+
+#include "gui/event_command.h"
+#include "gui/interp.h"
+#include "gui/tcl_call.h"
+#include "gui/themes.h"
+#include "gui/window.h"
+#include "gui/window_builder.h"
+#include "gui/window_state.h"
+
+namespace gui {
+
+std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
+    Tcl_FindExecutable(argv0);
+    Tcl_Interp* tclInterp = Tcl_CreateInterp();
+    if (tclInterp == nullptr) {
+        reason = "cannot create a Tcl interpreter";
+        return nullptr;
+    }
+    // Tk's own reason (no display, display refused, no library) is the most
+    // useful thing to pass on.
+    if (Tcl_Init(tclInterp) != TCL_OK || Tk_Init(tclInterp) != TCL_OK) {
+        reason = std::string(tcl::textOf(Tcl_GetObjResult(tclInterp)));
+        Tcl_DeleteInterp(tclInterp);
+        return nullptr;
+    }
+    auto interp = std::make_unique<Interp>();
+    interp->tcl = tclInterp;
+    try {
+        installEventCommand(*interp);
+        // Tk's own main window stays hidden; every Window is a toplevel of its
+        // own, so windows can come and go while Tk lives on.
+        tcl::run(tclInterp, {"wm", "withdraw", "."});
+    } catch (const Error& e) {
+        reason = e.what();
+        Tcl_DeleteInterp(tclInterp);
+        return nullptr;
+    }
+    return std::unique_ptr<Toolkit>(new Toolkit(std::move(interp)));
+}
+
+Toolkit::Toolkit(std::unique_ptr<Interp> interp) : interp_(std::move(interp)) {}
+
+Toolkit::~Toolkit() {
+    // Windows left open must not touch the interpreter after this.
+    for (auto& [serial, window] : interp_->windows) window->toolkitGone = true;
+    Tcl_DeleteInterp(interp_->tcl);
+}
+
+std::vector<std::string_view> Toolkit::themeNames() {
+    std::vector<std::string_view> names;
+    for (const ColourTheme& theme : kColourThemes) names.push_back(theme.name);
+    return names;
+}
+
+void Toolkit::useTheme(std::string_view name) {
+    const ColourTheme* theme = findColourTheme(name);
+    if (theme == nullptr) {
+        std::string known;
+        for (std::string_view n : themeNames()) known += (known.empty() ? "" : ", ") + std::string(n);
+        throw Error(std::string(kLayerName) + ": unknown colour theme \"" + std::string(name) +
+                    "\" (known: " + known + ")");
+    }
+    const bool firstUse = !interp_->createdThemes.contains(name);
+    applyColourTheme(interp_->tcl, *theme, firstUse);
+    interp_->createdThemes.emplace(name);
+    interp_->buttonStyles.clear();  // styles belong to the theme they were made in
+}
+
+std::string Toolkit::call(std::initializer_list<std::string_view> words) {
+    if (words.size() == 0) throw Error(std::string(kLayerName) + ": call needs a command");
+    std::vector<tcl::Held> held;
+    std::vector<Tcl_Obj*> objects;
+    held.reserve(words.size());
+    for (std::string_view w : words) {
+        held.emplace_back(tcl::newString(w));
+        objects.push_back(held.back().get());
+    }
+    return std::string(tcl::textOf(tcl::run(interp_->tcl, objects)));
+}
+
+std::vector<std::string> Toolkit::takeBackgroundErrors() {
+    return std::exchange(interp_->backgroundErrors, {});
+}
+
+namespace {
+
+void onTimer(ClientData flag) noexcept { *static_cast<bool*>(flag) = true; }
+
+// Runs the event loop until the toplevel is mapped or a bounded wait has
+// passed, then until nothing is left to do.
+void realise(WindowState& window) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!window.destroyed && !Tk_IsMapped(window.tkWindow) &&
+           std::chrono::steady_clock::now() < deadline) {
+        bool woke = false;
+        Tcl_TimerToken timer = Tcl_CreateTimerHandler(20, onTimer, &woke);
+        while (!woke && !window.destroyed && !Tk_IsMapped(window.tkWindow))
+            Tcl_DoOneEvent(TCL_ALL_EVENTS);
+        Tcl_DeleteTimerHandler(timer);
+    }
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
+    if (layout.pixels.width <= 0 || layout.pixels.height <= 0)
+        throw Error(std::string(kLayerName) + ": window \"" + layout.title + "\" needs a positive size");
+    Interp& interp = *interp_;
+    auto state = std::make_unique<WindowState>();
+    WindowState& window = *state;
+    window.serial = interp.nextWindowSerial++;
+    window.path = interp.newPath(".");
+    tcl::run(interp.tcl, {"toplevel", window.path});
+    window.tkWindow = Tk_NameToWindow(interp.tcl, window.path.c_str(), Tk_MainWindow(interp.tcl));
+    if (window.tkWindow == nullptr) throw Error(std::string(kLayerName) + ": toplevel vanished");
+    Tk_CreateEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
+    interp.windows.emplace(window.serial, &window);
+    // From here the Window owns the toplevel and destroys it if building fails.
+    std::unique_ptr<Window> result(new Window(interp, std::move(state)));
+
+    const std::string geometry =
+        std::to_string(layout.pixels.width) + "x" + std::to_string(layout.pixels.height);
+    tcl::run(interp.tcl, {"wm", "title", window.path, layout.title});
+    // A fixed geometry keeps rows wider than the window from widening it; they
+    // are cut at the right edge instead.
+    tcl::run(interp.tcl, {"wm", "geometry", window.path, geometry});
+    tcl::run(interp.tcl, {"wm", "resizable", window.path, 0, 0});
+    tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
+    buildRows(interp, window, window.path, layout.rows);
+
+    realise(window);
+    // Creation queues events of its own (a tab group announces its first tab);
+    // they are not the user's.
+    window.events.clear();
+    return result;
+}
+
+}  // namespace gui

@@ -53,6 +53,10 @@ public:
     // For tests and benchmarks that look at or drive the real widgets.
     std::string call(std::initializer_list<std::string_view> words);
 
+    // Errors raised inside callbacks since the last call, oldest first. They
+    // are recorded here instead of being shown in a dialog.
+    std::vector<std::string> takeBackgroundErrors();
+
 private:
     explicit Toolkit(std::unique_ptr<Interp> interp);
     std::unique_ptr<Interp> interp_;

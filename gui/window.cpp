@@ -1,1 +1,207 @@
-// placeholder until implemented
+#include "gui/window.h"
+
+#include <tk.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "gui/interp.h"
+#include "gui/tcl_call.h"
+#include "gui/toolkit.h"
+#include "gui/window_state.h"
+
+namespace gui {
+
+std::string_view kindName(ElementKind kind) {
+    switch (kind) {
+        case ElementKind::Label: return "label";
+        case ElementKind::Selector: return "selector";
+        case ElementKind::Button: return "button";
+        case ElementKind::Canvas: return "canvas";
+        case ElementKind::TabGroup: return "tab group";
+        case ElementKind::Tab: return "tab";
+    }
+    return "element";
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+void onTimer(ClientData flag) noexcept { *static_cast<bool*>(flag) = true; }
+
+}  // namespace
+
+void onToplevelStructure(ClientData data, XEvent* event) noexcept {
+    if (event->type == DestroyNotify) static_cast<WindowState*>(data)->destroyed = true;
+}
+
+const std::string* Values::find(std::string_view key) const {
+    for (const auto& [k, v] : entries_)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+const std::string& Values::at(std::string_view key) const {
+    if (const std::string* value = find(key)) return *value;
+    fail("no element with a value has the key " + quoted(key));
+}
+
+Window::Window(Interp& interp, std::unique_ptr<WindowState> state)
+    : interp_(interp), state_(std::move(state)) {}
+
+Window::~Window() { close(); }
+
+bool Window::closed() const { return state_->closedByUs || state_->destroyed || state_->toolkitGone; }
+
+namespace {
+
+void requireOpen(const WindowState& window) {
+    if (window.toolkitGone) fail("the toolkit was unloaded before this window");
+    if (window.closedByUs || window.destroyed) fail("window " + window.path + " is closed");
+}
+
+PlacedElement& elementOf(WindowState& window, std::string_view key, ElementKind kind) {
+    auto found = window.byKey.find(key);
+    if (found == window.byKey.end()) fail("no element has the key " + quoted(key));
+    PlacedElement& element = window.elements[found->second];
+    if (element.kind != kind)
+        fail("element " + quoted(key) + " is a " + std::string(kindName(element.kind)) + ", not a " +
+             std::string(kindName(kind)));
+    return element;
+}
+
+// Selectors keep their entry in a variable the widget writes; tab groups
+// keep theirs from the last tab change. Strings are reused between reads.
+void refreshValues(Interp& interp, WindowState& window) {
+    auto& entries = window.values.entries_;
+    entries.resize(window.valued.size());
+    for (std::size_t i = 0; i < window.valued.size(); ++i) {
+        const PlacedElement& element = window.elements[window.valued[i]];
+        if (entries[i].first != element.key) entries[i].first = element.key;
+        if (element.kind == ElementKind::TabGroup) {
+            if (entries[i].second != element.visibleTab) entries[i].second = element.visibleTab;
+            continue;
+        }
+        Tcl_Obj* value = Tcl_GetVar2Ex(interp.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
+        const std::string_view text = value != nullptr ? tcl::textOf(value) : std::string_view{};
+        if (entries[i].second != text) entries[i].second.assign(text);
+    }
+}
+
+// Waits for the first queued event, the time-out, or the window's end.
+void waitForEvent(WindowState& window, std::chrono::milliseconds timeout) {
+    const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX);
+    bool timedOut = false;
+    Tcl_TimerToken timer = Tcl_CreateTimerHandler(static_cast<int>(ms), onTimer, &timedOut);
+    while (window.events.empty() && !timedOut && !window.destroyed && Tk_GetNumMainWindows() > 0)
+        Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    Tcl_DeleteTimerHandler(timer);
+}
+
+}  // namespace
+
+ReadResult Window::read(std::chrono::milliseconds timeout) {
+    WindowState& window = *state_;
+    if (window.toolkitGone || window.closedByUs) requireOpen(window);
+    if (Tk_GetNumMainWindows() == 0) window.destroyed = true;
+    if (!window.destroyed) {
+        // Draw what the last pass changed before waiting.
+        while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) {
+        }
+    }
+    if (!window.closeSeen && window.events.empty() && !window.destroyed) waitForEvent(window, timeout);
+
+    ReadResult result;
+    if (!window.closeSeen && !window.events.empty()) {
+        QueuedEvent event = std::move(window.events.front());
+        window.events.pop_front();
+        if (event.close) {
+            window.closeSeen = true;
+        } else {
+            result.outcome = ReadResult::Outcome::Event;
+            result.event = std::move(event.name);
+        }
+    }
+    if (result.outcome != ReadResult::Outcome::Event) {
+        if (window.closeSeen || window.destroyed) {
+            result.outcome = ReadResult::Outcome::Closed;
+        } else {
+            result.outcome = ReadResult::Outcome::Timeout;
+            result.event = kTimeoutEvent;
+        }
+    }
+    if (!window.destroyed) refreshValues(interp_, window);
+    result.values = window.values;
+    return result;
+}
+
+bool Window::has(std::string_view key) const { return state_->byKey.contains(key); }
+
+std::string Window::pathOf(std::string_view key) const {
+    auto found = state_->byKey.find(key);
+    if (found == state_->byKey.end()) fail("no element has the key " + quoted(key));
+    return state_->elements[found->second].path;
+}
+
+void Window::setText(std::string_view labelKey, std::string_view text) {
+    requireOpen(*state_);
+    PlacedElement& label = elementOf(*state_, labelKey, ElementKind::Label);
+    if (label.text == text) return;
+    tcl::run(interp_.tcl, {label.pathObject.get(), "configure", "-text", text});
+    label.text.assign(text);
+}
+
+CanvasItem Window::drawRectangle(std::string_view canvasKey, Point a, Point b,
+                                 std::string_view outline, std::string_view fill) {
+    requireOpen(*state_);
+    PlacedElement& canvas = elementOf(*state_, canvasKey, ElementKind::Canvas);
+    const Point p = toTkPixels(canvas.box, a);
+    const Point q = toTkPixels(canvas.box, b);
+    Tcl_Obj* result = tcl::run(
+        interp_.tcl, {canvas.pathObject.get(), "create", "rectangle", std::min(p.x, q.x),
+                      std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), "-outline",
+                      outline, "-fill", fill});
+    long item = 0;
+    if (Tcl_GetLongFromObj(nullptr, result, &item) != TCL_OK)
+        fail("canvas " + quoted(canvasKey) + " returned no item handle");
+    canvas.fills.emplace_back(item, std::string(fill));
+    return item;
+}
+
+void Window::setFill(std::string_view canvasKey, CanvasItem item, std::string_view colour) {
+    requireOpen(*state_);
+    PlacedElement& canvas = elementOf(*state_, canvasKey, ElementKind::Canvas);
+    auto known = std::find_if(canvas.fills.begin(), canvas.fills.end(),
+                              [item](const auto& entry) { return entry.first == item; });
+    if (known == canvas.fills.end())
+        fail("canvas " + quoted(canvasKey) + " has no item " + std::to_string(item) + " of ours");
+    if (known->second == colour) return;
+    tcl::run(interp_.tcl, {canvas.pathObject.get(), "itemconfigure", item, "-fill", colour});
+    known->second.assign(colour);
+}
+
+void Window::close() {
+    WindowState& window = *state_;
+    if (window.closedByUs) return;
+    window.closedByUs = true;
+    if (window.toolkitGone) return;
+    interp_.windows.erase(window.serial);
+    if (!window.destroyed) {
+        Tk_DeleteEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
+        window.destroyed = true;
+        try {
+            tcl::run(interp_.tcl, {"destroy", window.path});
+        } catch (const Error& e) {
+            interp_.backgroundErrors.emplace_back(e.what());
+        }
+    }
+    for (const PlacedElement& element : window.elements) {
+        if (element.kind == ElementKind::Selector)
+            Tcl_UnsetVar2(interp_.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
+    }
+}
+
+}  // namespace gui

@@ -46,15 +46,18 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Returns at once with the first event, or after `timeout` with
-    // Outcome::Timeout, or with Outcome::Closed when the user has closed the
-    // window with the title-bar control.
+    // Returns at once with the first event (the oldest, when several are
+    // queued), or after `timeout` with Outcome::Timeout, or with
+    // Outcome::Closed when the user has closed the window with the title-bar
+    // control or the window was destroyed otherwise; once Closed, always
+    // Closed. After close() it throws Error.
     ReadResult read(std::chrono::milliseconds timeout);
 
     // True when an element with this key exists.
     bool has(std::string_view key) const;
 
     // Setting what is already there does no toolkit work.
+    // Throws Error unless the key names a label.
     void setText(std::string_view labelKey, std::string_view text);
 
     // Rectangle between two corners in the canvas's coordinate box. An empty
@@ -62,7 +65,9 @@ public:
     CanvasItem drawRectangle(std::string_view canvasKey, Point a, Point b,
                              std::string_view outline, std::string_view fill = {});
 
-    // Changes an item's fill through the canvas's item configuration.
+    // Changes an item's fill through the canvas's item configuration; setting
+    // the fill it already has does no toolkit work. The item must come from
+    // drawRectangle on that canvas.
     void setFill(std::string_view canvasKey, CanvasItem item, std::string_view colour);
 
     // Destroys the window; further calls on it throw Error. Idempotent.

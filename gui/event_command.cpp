@@ -1,0 +1,97 @@
+#include "gui/event_command.h"
+
+#include <climits>
+#include <string>
+
+#include "gui/tcl_call.h"
+#include "gui/window_state.h"
+
+namespace gui {
+namespace {
+
+int indexWord(std::size_t index) {
+    return index > static_cast<std::size_t>(INT_MAX) ? -1 : static_cast<int>(index);
+}
+
+PlacedElement* elementAt(WindowState& window, Tcl_Obj* indexObject) {
+    int index = -1;
+    if (Tcl_GetIntFromObj(nullptr, indexObject, &index) != TCL_OK) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= window.elements.size()) return nullptr;
+    return &window.elements[static_cast<std::size_t>(index)];
+}
+
+void onTabChanged(Interp& interp, WindowState& window, PlacedElement& group) {
+    Tcl_Obj* result = tcl::run(interp.tcl, {group.pathObject.get(), "index", "current"});
+    int current = -1;
+    if (Tcl_GetIntFromObj(nullptr, result, &current) != TCL_OK) return;
+    if (current < 0 || static_cast<std::size_t>(current) >= group.tabKeys.size()) return;
+    group.visibleTab = group.tabKeys[static_cast<std::size_t>(current)];
+    if (group.sendsEvents) window.events.push_back({false, group.eventName});
+}
+
+void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
+    const std::string_view what = tcl::textOf(objv[2]);
+    if (what == "bgerror") {
+        interp.backgroundErrors.emplace_back(objc > 3 ? tcl::textOf(objv[3]) : "");
+        return;
+    }
+    int serial = 0;
+    if (Tcl_GetIntFromObj(nullptr, objv[1], &serial) != TCL_OK) return;
+    auto found = interp.windows.find(serial);
+    if (found == interp.windows.end()) return;  // a late callback of a closed window
+    WindowState& window = *found->second;
+    if (what == "close") {
+        window.events.push_back({true, {}});
+        return;
+    }
+    if (objc < 4) return;
+    PlacedElement* element = elementAt(window, objv[3]);
+    if (element == nullptr) return;
+    if (what == "tab") {
+        onTabChanged(interp, window, *element);
+    } else if (what == "element" && element->sendsEvents) {
+        window.events.push_back({false, element->eventName});
+    }
+}
+
+int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const objv[]) noexcept {
+    Interp& interp = *static_cast<Interp*>(data);
+    if (objc < 3) return TCL_OK;
+    try {
+        dispatch(interp, objc, objv);
+    } catch (const std::exception& e) {
+        interp.backgroundErrors.emplace_back(e.what());
+    } catch (...) {
+        interp.backgroundErrors.emplace_back("unknown failure in an event callback");
+    }
+    Tcl_ResetResult(tclInterp);
+    return TCL_OK;
+}
+
+void onDeleted(ClientData data) noexcept {
+    // The interpreter is going away; windows learn it from their own state.
+    static_cast<Interp*>(data)->windows.clear();
+}
+
+}  // namespace
+
+void installEventCommand(Interp& interp) {
+    const std::string name(kEventCommand);
+    Tcl_CreateObjCommand(interp.tcl, name.c_str(), onEvent, &interp, onDeleted);
+    // Errors in callbacks are recorded, never shown in a dialog.
+    tcl::run(interp.tcl, {"interp", "bgerror", "", tcl::newList({kEventCommand, 0, "bgerror"})});
+}
+
+Tcl_Obj* elementCallback(int serial, std::size_t index) {
+    return tcl::newList({kEventCommand, serial, "element", indexWord(index)});
+}
+
+Tcl_Obj* tabCallback(int serial, std::size_t index) {
+    return tcl::newList({kEventCommand, serial, "tab", indexWord(index)});
+}
+
+Tcl_Obj* closeCallback(int serial) {
+    return tcl::newList({kEventCommand, serial, "close"});
+}
+
+}  // namespace gui

@@ -1,0 +1,25 @@
+#pragma once
+// The Tcl command that widget callbacks, the close protocol and background
+// errors call. Its callback scripts are lists:
+//   tkrows_event SERIAL element INDEX   a button, selector or canvas fired
+//   tkrows_event SERIAL tab INDEX       a tab group's visible tab changed
+//   tkrows_event SERIAL close           the window manager asked to close
+//   tkrows_event 0 bgerror MESSAGE OPTIONS
+
+#include <tcl.h>
+
+#include <cstddef>
+
+#include "gui/interp.h"
+
+namespace gui {
+
+// Registers the command and the background-error handler. Throws Error.
+void installEventCommand(Interp& interp);
+
+// Callback scripts for one window.
+Tcl_Obj* elementCallback(int serial, std::size_t index);
+Tcl_Obj* tabCallback(int serial, std::size_t index);
+Tcl_Obj* closeCallback(int serial);
+
+}  // namespace gui

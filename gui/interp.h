@@ -1,0 +1,40 @@
+#pragma once
+// The interpreter behind a Toolkit and the bookkeeping its windows share.
+
+#include <tcl.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gui {
+
+struct WindowState;
+
+// The one Tcl command through which every widget callback reaches us.
+inline constexpr std::string_view kEventCommand = "tkrows_event";
+
+struct Interp {
+    Tcl_Interp* tcl = nullptr;
+    int nextPathNumber = 1;
+    int nextWindowSerial = 1;
+    // Live windows by serial; callbacks name their window by serial so that a
+    // late event for a closed window finds nothing instead of freed memory.
+    std::map<int, WindowState*> windows;
+    std::set<std::string, std::less<>> createdThemes;
+    // Button styles by font ("family\npoints"), valid for the current theme.
+    std::map<std::string, std::string, std::less<>> buttonStyles;
+    std::vector<std::string> backgroundErrors;
+
+    // A fresh Tk path below `parent`: ".w7" under ".", ".w1.w7" under ".w1".
+    std::string newPath(std::string_view parent) {
+        std::string path(parent == "." ? "" : parent);
+        path += ".w";
+        path += std::to_string(nextPathNumber++);
+        return path;
+    }
+};
+
+}  // namespace gui

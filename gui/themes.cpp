@@ -1,0 +1,83 @@
+#include "gui/themes.h"
+
+#include <tcl.h>
+
+#include "gui/tcl_call.h"
+
+namespace gui {
+
+const ColourTheme* findColourTheme(std::string_view name) {
+    for (const ColourTheme& theme : kColourThemes)
+        if (theme.name == name) return &theme;
+    return nullptr;
+}
+
+namespace {
+
+using tcl::newList;
+using tcl::run;
+
+void configureStyles(Tcl_Interp* interp, const ColourTheme& t) {
+    run(interp, {"ttk::style", "configure", ".", "-background", t.window, "-foreground", t.text,
+                 "-fieldbackground", t.field, "-selectbackground", t.selection,
+                 "-selectforeground", t.selectionText, "-bordercolor", t.border, "-lightcolor",
+                 t.window, "-darkcolor", t.border, "-troughcolor", t.idleTab, "-insertcolor",
+                 t.fieldText});
+    run(interp, {"ttk::style", "configure", "TFrame", "-background", t.window});
+    run(interp, {"ttk::style", "configure", "TLabel", "-background", t.window, "-foreground", t.text});
+    run(interp, {"ttk::style", "configure", "TButton", "-background", t.button, "-foreground", t.text,
+                 "-lightcolor", t.buttonActive, "-darkcolor", t.buttonPressed});
+    run(interp, {"ttk::style", "map", "TButton", "-background",
+                 newList({"pressed", t.buttonPressed, "active", t.buttonActive}), "-lightcolor",
+                 newList({"pressed", t.buttonPressed}), "-darkcolor",
+                 newList({"pressed", t.buttonPressed})});
+    run(interp, {"ttk::style", "configure", "TCombobox", "-fieldbackground", t.field, "-foreground",
+                 t.fieldText, "-background", t.button, "-arrowcolor", t.text});
+    // clam greys out read-only fields; ours stay input-white, and focus shows
+    // as the selection colour.
+    run(interp, {"ttk::style", "map", "TCombobox", "-fieldbackground",
+                 newList({"readonly", t.field}), "-foreground", newList({"readonly", t.fieldText}),
+                 "-background", newList({"active", t.buttonActive, "pressed", t.buttonPressed}),
+                 "-selectbackground", newList({"focus", t.selection}), "-selectforeground",
+                 newList({"focus", t.selectionText})});
+    run(interp, {"ttk::style", "configure", "TNotebook", "-background", t.window, "-bordercolor",
+                 t.border});
+    run(interp, {"ttk::style", "configure", "TNotebook.Tab", "-background", t.idleTab,
+                 "-foreground", t.text});
+    run(interp, {"ttk::style", "map", "TNotebook.Tab", "-background",
+                 newList({"selected", t.window, "active", t.buttonActive}), "-lightcolor",
+                 newList({"selected", t.window})});
+}
+
+// Plain Tk widgets, and the list that a selector drops down, take their
+// colours from the option database.
+void addOptions(Tcl_Interp* interp, const ColourTheme& t) {
+    struct Entry {
+        const char* pattern;
+        std::string_view value;
+    };
+    const Entry entries[] = {
+        {"*Toplevel.background", t.window},
+        {"*Canvas.background", t.window},
+        {"*Label.background", t.window},
+        {"*Label.foreground", t.text},
+        {"*TCombobox*Listbox.background", t.field},
+        {"*TCombobox*Listbox.foreground", t.fieldText},
+        {"*TCombobox*Listbox.selectBackground", t.selection},
+        {"*TCombobox*Listbox.selectForeground", t.selectionText},
+    };
+    for (const Entry& e : entries) run(interp, {"option", "add", e.pattern, e.value});
+}
+
+}  // namespace
+
+void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse) {
+    if (firstUse) run(interp, {"ttk::style", "theme", "create", theme.name, "-parent", "clam"});
+    run(interp, {"ttk::style", "theme", "use", theme.name});
+    // A theme's styles are set each time it is put in force: cheap, and a
+    // theme switched away from and back again looks the same.
+    configureStyles(interp, theme);
+    addOptions(interp, theme);
+}
+
+}  // namespace gui

@@ -1,0 +1,70 @@
+#pragma once
+// What a Window knows about its widgets: paths, keys, cached texts and fills,
+// and the events its callbacks have queued.
+
+#include <tk.h>
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gui/canvas_box.h"
+#include "gui/tcl_call.h"
+#include "gui/window.h"
+
+namespace gui {
+
+enum class ElementKind { Label, Selector, Button, Canvas, TabGroup, Tab };
+
+std::string_view kindName(ElementKind kind);
+
+struct PlacedElement {
+    ElementKind kind;
+    std::string key;
+    std::string path;
+    tcl::Held pathObject;
+    // What a callback of this element puts in the queue; empty: it sends none.
+    std::string eventName;
+    bool sendsEvents = false;
+    // Label: the caption now shown.
+    std::string text;
+    // Canvas: its box and the fill last given to each item.
+    CanvasBox box{};
+    std::vector<std::pair<CanvasItem, std::string>> fills;
+    // Tab group: the key of each tab by index, and the key of the visible one.
+    std::vector<std::string> tabKeys;
+    std::string visibleTab;
+};
+
+struct QueuedEvent {
+    bool close = false;
+    std::string name;
+};
+
+struct WindowState {
+    int serial = 0;
+    std::string path;
+    Tk_Window tkWindow = nullptr;
+    std::vector<PlacedElement> elements;  // in layout order
+    std::map<std::string, std::size_t, std::less<>> byKey;
+    std::vector<std::size_t> valued;  // keyed selectors and tab groups, in layout order
+    std::deque<QueuedEvent> events;
+    Values values;
+
+    bool closeSeen = false;     // a read has returned Closed for a close request
+    bool destroyed = false;     // the toplevel no longer exists
+    bool closedByUs = false;    // close() was called
+    bool toolkitGone = false;   // the Toolkit was destroyed first
+};
+
+// Marks the window destroyed when its toplevel goes, whoever destroys it.
+void onToplevelStructure(ClientData data, XEvent* event) noexcept;
+
+// Name under which a selector keeps its chosen entry as a Tcl variable.
+inline constexpr const char* kSelectorVariable = "tkrowsValues";
+
+}  // namespace gui

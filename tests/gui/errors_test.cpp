@@ -1,0 +1,76 @@
+// Misuse of the layer is a gui::Error whose message names the culprit.
+
+#include <functional>
+
+#include "tests/gui/gui_test_support.h"
+
+namespace guitest {
+namespace {
+
+struct MisuseCase {
+    const char* name;
+    std::function<void(gui::Toolkit&, gui::Window&)> misuse;
+    const char* culprit;  // must appear in the message
+};
+
+void PrintTo(const MisuseCase& c, std::ostream* out) { *out << c.name; }
+
+gui::WindowSpec withRows(gui::Rows rows) { return {.title = "Hata", .rows = std::move(rows)}; }
+
+const MisuseCase kMisuses[] = {
+    {"UnknownTheme", [](gui::Toolkit& tk, gui::Window&) { tk.useTheme("NoSuchTheme7"); }, "NoSuchTheme7"},
+    {"UnknownLabelKey", [](gui::Toolkit&, gui::Window& w) { w.setText("-NOPE-", "x"); }, "-NOPE-"},
+    {"TextOnASelector", [](gui::Toolkit&, gui::Window& w) { w.setText("-S1-", "x"); }, "selector"},
+    {"RectangleOnALabel",
+     [](gui::Toolkit&, gui::Window& w) { w.drawRectangle("-L1-", {0, 0}, {1, 1}, "red"); }, "label"},
+    {"FillOfAForeignItem", [](gui::Toolkit&, gui::Window& w) { w.setFill("cv", 9999, "red"); }, "9999"},
+    {"PathOfUnknownKey", [](gui::Toolkit&, gui::Window& w) { (void)w.pathOf("-NOPE-"); }, "-NOPE-"},
+    {"ValueOfUnknownKey",
+     [](gui::Toolkit&, gui::Window& w) { (void)w.read(std::chrono::milliseconds(0)).values.at("-L1-"); },
+     "-L1-"},
+    {"TclError", [](gui::Toolkit& tk, gui::Window&) { tk.call({"no_such_command_x"}); }, "no_such_command_x"},
+    {"InitialNotAnEntry",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow(withRows({{gui::Selector{.entries = {"a", "b"}, .initial = "c", .key = "-S-"}}}));
+     },
+     "\"c\""},
+    {"DuplicateKey",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow(withRows({{gui::Label{.key = "-D-"}, gui::Button{.caption = "b", .key = "-D-"}}}));
+     },
+     "-D-"},
+    {"EmptyCoordinateBox",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow(withRows({{gui::Canvas{.bottomLeft = {5, 0}, .topRight = {5, 10}, .key = "c"}}}));
+     },
+     "coordinate box"},
+    {"UseAfterClose",
+     [](gui::Toolkit&, gui::Window& w) {
+         w.close();
+         w.setText("-L1-", "x");
+     },
+     "closed"},
+};
+
+class GuiErrors : public GuiTest, public ::testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(GuiErrors, NamesTheCulprit) {
+    gui::Window& w = open(sampleLayout());
+    const std::string windowsBefore = call({"winfo", "children", "."});
+    try {
+        GetParam().misuse(toolkit(), w);
+        FAIL() << "no gui::Error";
+    } catch (const gui::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().culprit), std::string::npos) << e.what();
+    }
+    // A window whose building failed leaves nothing behind on screen.
+    if (!w.closed()) {
+        EXPECT_EQ(call({"winfo", "children", "."}), windowsBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Misuses, GuiErrors, ::testing::ValuesIn(kMisuses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace guitest

@@ -1,0 +1,171 @@
+// Reading events from a real window: time-out, selector and tab changes,
+// buttons, canvas clicks, typing, and the two ways a window can go away.
+
+#include <cstdlib>
+
+#include "tests/gui/gui_test_support.h"
+#include "tests/gui/wm_close.h"
+
+namespace guitest {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = gui::ReadResult::Outcome;
+
+class GuiRead : public GuiTest {};
+
+TEST_F(GuiRead, ReadWithNoInputTimesOutWithInitialValues) {
+    gui::Window& w = open(sampleLayout());
+    const auto start = std::chrono::steady_clock::now();
+    const gui::ReadResult r = w.read(100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 90ms);
+    EXPECT_EQ(r.outcome, Outcome::Timeout);
+    EXPECT_EQ(r.event, gui::kTimeoutEvent);
+    // The tab group's first change, queued while the window was made, is not
+    // an event of the user's.
+    using Entry = std::pair<std::string, std::string>;
+    EXPECT_EQ(r.values.all(), (std::vector<Entry>{{"-TG-", "-T1-"}, {"-S1-", "Kahve"}, {"-S2-", "Siyah"}}));
+}
+
+TEST_F(GuiRead, SelectorChoiceEndsTheReadWithItsKeyAndNewValue) {
+    gui::Window& w = open(sampleLayout());
+    const std::string combo = w.pathOf("-S1-");
+    call({combo, "current", "2"});
+    call({"event", "generate", combo, "<<ComboboxSelected>>"});
+    const gui::ReadResult r = w.read(2000ms);
+    EXPECT_EQ(r.outcome, Outcome::Event);
+    EXPECT_EQ(r.event, "-S1-");
+    EXPECT_EQ(r.values.at("-S1-"), "Kırmızı");
+    EXPECT_EQ(r.values.at("-S2-"), "Siyah");
+}
+
+TEST_F(GuiRead, ValuesFollowTheWidgetEvenWithoutAnEvent) {
+    gui::Window& w = open(sampleLayout());
+    call({w.pathOf("-S2-"), "set", "Turuncu"});
+    const gui::ReadResult r = w.read(0ms);
+    EXPECT_EQ(r.outcome, Outcome::Timeout);
+    EXPECT_EQ(r.values.at("-S2-"), "Turuncu");
+}
+
+TEST_F(GuiRead, TypingIntoASelectorChangesNothing) {
+    gui::Window& w = open(sampleLayout());
+    // A plain entry beside it proves that typed keys do reach the window.
+    const std::string entry = w.pathOf("-L2-") + "probe";
+    call({"ttk::entry", entry});
+    call({"pack", entry});
+    const std::string combo = w.pathOf("-S1-");
+    call({"focus", "-force", combo});
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == combo; }));
+    ASSERT_EQ(runTool({"xdotool", "type", "--delay", "1", "xyz"}), 0) << "xdotool is needed";
+    call({"focus", "-force", entry});
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == entry; }));
+    ASSERT_EQ(runTool({"xdotool", "type", "--delay", "1", "q"}), 0);
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({entry, "get"}) == "q"; }))
+        << "typed keys never arrived";
+
+    EXPECT_EQ(call({combo, "get"}), "Kahve");
+    const gui::ReadResult r = w.read(0ms);
+    EXPECT_EQ(r.outcome, Outcome::Timeout);
+    EXPECT_EQ(r.values.at("-S1-"), "Kahve");
+}
+
+// Finds the middle of tab `index` along the notebook's tab row by asking Tk.
+std::pair<int, int> tabPoint(gui::Toolkit& tk, const std::string& notebook, int index) {
+    const int width = std::atoi(tk.call({"winfo", "width", notebook}).c_str());
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x) {
+        if (tk.call({notebook, "identify", "tab", std::to_string(x), "8"}) == std::to_string(index)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {(first + last) / 2, 8};
+}
+
+TEST_F(GuiRead, ClickOnAnotherTabReturnsTheGroupKeyAndTheTabKey) {
+    gui::Window& w = open(sampleLayout());
+    const std::string notebook = w.pathOf("-TG-");
+    const auto [x, y] = tabPoint(toolkit(), notebook, 1);
+    ASSERT_GT(x, 0) << "second tab not found on screen";
+    const int rootX = std::atoi(call({"winfo", "rootx", notebook}).c_str()) + x;
+    const int rootY = std::atoi(call({"winfo", "rooty", notebook}).c_str()) + y;
+    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
+                       "click", "1"}),
+              0);
+    const gui::ReadResult r = w.read(3000ms);
+    EXPECT_EQ(r.outcome, Outcome::Event);
+    EXPECT_EQ(r.event, "-TG-");
+    EXPECT_EQ(r.values.at("-TG-"), "-T2-");
+    // Back by the program's own hand: the value follows as well.
+    call({notebook, "select", "0"});
+    const gui::ReadResult back = w.read(3000ms);
+    EXPECT_EQ(back.event, "-TG-");
+    EXPECT_EQ(back.values.at("-TG-"), "-T1-");
+}
+
+TEST_F(GuiRead, ClickOnCanvasReturnsItsKey) {
+    gui::Window& w = open(sampleLayout());
+    const std::string canvas = w.pathOf("cv");
+    const int rootX = std::atoi(call({"winfo", "rootx", canvas}).c_str()) + 50;
+    const int rootY = std::atoi(call({"winfo", "rooty", canvas}).c_str()) + 50;
+    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
+                       "click", "1"}),
+              0);
+    const gui::ReadResult r = w.read(3000ms);
+    EXPECT_EQ(r.outcome, Outcome::Event);
+    EXPECT_EQ(r.event, "cv");
+}
+
+TEST_F(GuiRead, ButtonsSendKeyOrCaptionAndQueuedEventsComeOldestFirst) {
+    gui::Window& w = open(sampleLayout());
+    EXPECT_FALSE(w.has("Çıkış"));  // a button without a key cannot be found
+    const std::string row = call({"winfo", "parent", w.pathOf("-BTN-")});
+    const std::string buttons = call({"winfo", "children", row});
+    const std::string exitButton = buttons.substr(0, buttons.find(' '));
+    // Both pressed before reading: the first read returns the first press.
+    call({w.pathOf("-BTN-"), "invoke"});
+    call({exitButton, "invoke"});
+    EXPECT_EQ(w.read(0ms).event, "-BTN-");
+    EXPECT_EQ(w.read(0ms).event, "Çıkış");
+    EXPECT_EQ(w.read(0ms).outcome, Outcome::Timeout);
+}
+
+TEST_F(GuiRead, WindowManagerCloseRequestReturnsClosed) {
+    gui::Window& w = open(sampleLayout());
+    const std::string wrapper = call({"wm", "frame", call({"winfo", "toplevel", w.pathOf("-TG-")})});
+    std::string why;
+    ASSERT_TRUE(sendDeleteWindow(std::strtoul(wrapper.c_str(), nullptr, 0), why)) << why;
+    const gui::ReadResult r = w.read(3000ms);
+    EXPECT_EQ(r.outcome, Outcome::Closed);
+    EXPECT_TRUE(r.event.empty());
+    EXPECT_EQ(r.values.at("-S1-"), "Kahve");
+    // The request only asks; the window stays until the program closes it,
+    // and every further read says Closed.
+    EXPECT_FALSE(w.closed());
+    EXPECT_EQ(w.read(0ms).outcome, Outcome::Closed);
+    w.close();
+    EXPECT_TRUE(w.closed());
+    w.close();
+    EXPECT_THROW(w.read(0ms), gui::Error);
+}
+
+TEST_F(GuiRead, WindowDestroyedBehindOurBackReadsAsClosed) {
+    gui::Window& w = open(sampleLayout());
+    call({"destroy", call({"winfo", "toplevel", w.pathOf("-L1-")})});
+    EXPECT_EQ(w.read(1000ms).outcome, Outcome::Closed);
+    EXPECT_TRUE(w.closed());
+    EXPECT_THROW(w.setText("-L1-", "x"), gui::Error);
+}
+
+TEST_F(GuiRead, CallbackErrorsAreRecordedNotShown) {
+    gui::Window& w = open(sampleLayout());
+    call({"after", "0", "error", "boom"});
+    EXPECT_EQ(w.read(100ms).outcome, Outcome::Timeout);
+    const auto errors = toolkit().takeBackgroundErrors();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors.front(), "boom");
+    EXPECT_EQ(call({"winfo", "exists", ".bgerrorDialog"}), "0");
+}
+
+}  // namespace
+}  // namespace guitest
