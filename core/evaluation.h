@@ -1,8 +1,6 @@
 #pragma once
 // Turns the colours chosen in one tab into the scaled value, the limits the
 // tolerance allows and the two Turkish result lines the window shows.
-//
-// PUBLIC API (kept stable for the window code).
 
 #include <array>
 #include <cstdint>
@@ -27,8 +25,8 @@ private:
 };
 
 struct ResultLines {
-    std::string deger1;
-    std::string deger2;
+    std::string deger1;  // value and tolerance (and temperature coefficient)
+    std::string deger2;  // the range the tolerance allows
 };
 
 struct Evaluation {
@@ -41,15 +39,18 @@ struct Evaluation {
     ResultLines lines;
 };
 
+// Pure: the same colours always give the same doubles and the same lines.
 // Throws BandError naming the slot and the text received when a slot of the
 // scheme is empty or holds a name that is not in that slot's table.
 Evaluation evaluateBands(BandScheme scheme, const SlotColours& colours);
 
 // Three decimals, rounded from the exact value of the double (ties to even),
 // whole part grouped by "," in threes; independent of the process locale.
+// 1089.0 gives "1,089.000".
 std::string formatFixed3(double value);
 
 // Shortest text that reads back as the same number: "5", "10", "0.05".
+// Fractions keep their leading zero and never switch to an exponent.
 std::string formatPlain(const TableNumber& number);
 
 }  // namespace core
