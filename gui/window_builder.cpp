@@ -153,6 +153,8 @@ private:
 
     void make(const std::string& path, const TabGroup& group) {
         tcl::run(interp_.tcl, {"ttk::notebook", path});
+        // Ctrl+Tab and Ctrl+Shift+Tab switch tabs from anywhere in the window.
+        tcl::run(interp_.tcl, {"ttk::notebook::enableTraversal", path});
         const std::size_t index = record(ElementKind::TabGroup, group.key, path);
         {
             PlacedElement& placed = window_.elements[index];

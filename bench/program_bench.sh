@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Start-up time, idle CPU (the program's and the X server's) and resident
+# memory of the built program, each next to a plain wish script that opens an
+# empty window of the same size and title: the floor that Tk itself sets.
+#
+#   bench/program_bench.sh [PATH-TO-direnc]
+#
+# Without a path it builds the optimised program first. Starts its own Xvfb.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+runs="${RUNS:-9}"
+idle_seconds="${IDLE_SECONDS:-10}"
+title="Direnç Renk Seçimi"
+
+program="${1:-}"
+if [ -z "$program" ]; then
+    cmake --preset release -S "$root" -DDIRENC_BUILD_TESTS=OFF -DDIRENC_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$root/build/release" --target direnc -j "$(nproc)" >/dev/null
+    program="$root/build/release/direnc"
+fi
+program="$(realpath "$program")"
+for tool in Xvfb wish c++ xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+c++ -std=c++20 -O2 -Wall -Wextra -o "$work/startup_probe" "$here/program/startup_probe.cpp" -lX11
+
+# Xvfb picks a free display and writes its number to fd 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+floor=(wish "$here/program/floor.tcl")
+subject=("$program")
+
+# CPU time of a process in nanoseconds, from the scheduler's own account.
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+# startup LABEL COLOUR CMD...: median of $runs start-ups in ms.
+startup() {
+    local colour="$1"; shift
+    for _ in $(seq "$runs"); do "$work/startup_probe" "$title" "$colour" "$@"; done | median
+}
+
+# idle CMD...: prints "cpu% xcpu% rss_kib" over $idle_seconds once the window is up.
+idle() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    xdotool search --sync --onlyvisible --name "Renk Se" >/dev/null
+    sleep 2  # let start-up work settle
+    local a x rss
+    a=$(cpu_ns "$pid"); x=$(cpu_ns "$xvfb_pid")
+    sleep "$idle_seconds"
+    a=$(( $(cpu_ns "$pid") - a )); x=$(( $(cpu_ns "$xvfb_pid") - x ))
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    awk -v a="$a" -v x="$x" -v s="$idle_seconds" -v r="$rss" \
+        'BEGIN {printf "%.3f %.3f %d\n", a / (s * 1e7), x / (s * 1e7), r}'
+}
+
+echo "program: $program"
+echo "display: $DISPLAY, $runs start-ups each, idle over $idle_seconds s"
+# The floor shows Tk's default background; the program its light-blue strips.
+floor_ms=$(startup d9d9d9 "${floor[@]}")
+subject_ms=$(startup add8e6 "${subject[@]}")
+read -r floor_cpu floor_xcpu floor_rss < <(idle "${floor[@]}")
+read -r subject_cpu subject_xcpu subject_rss < <(idle "${subject[@]}")
+read -r tick_cpu _ _ < <(idle wish "$here/program/tick_floor.tcl")
+
+printf '\n%-34s %12s %12s %s\n' "" "wish floor" "direnc" "goal"
+printf '%-34s %12.1f %12.1f %s\n' "start-up to painted window, ms" "$floor_ms" "$subject_ms" \
+    "$(awk -v f="$floor_ms" -v s="$subject_ms" 'BEGIN {printf "<= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
+printf '%-34s %12.3f %12.3f %s\n' "idle CPU, % of one core" "$floor_cpu" "$subject_cpu" \
+    "$(awk -v s="$subject_cpu" 'BEGIN {printf "<= 0.100: %s", (s <= 0.1) ? "met" : "MISSED"}')"
+printf '%-34s %12.3f %12s %s\n' "  floor woken every 100 ms, %" "$tick_cpu" "" "(the cost of the poll itself)"
+printf '%-34s %12.3f %12.3f %s\n' "X server CPU meanwhile, %" "$floor_xcpu" "$subject_xcpu" \
+    "$(awk -v s="$subject_xcpu" -v f="$floor_xcpu" 'BEGIN {printf "no drawing: %s", (s <= f + 0.01) ? "met" : "MISSED"}')"
+printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$floor_rss" 'BEGIN {print r/1024}')" \
+    "$(awk -v r="$subject_rss" 'BEGIN {print r/1024}')" \
+    "$(awk -v f="$floor_rss" -v s="$subject_rss" 'BEGIN {printf "<= %.1f (floor + 4): %s", f/1024 + 4, (s <= f + 4096) ? "met" : "MISSED"}')"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Writes docs/bant4.png, docs/bant5.png and docs/bant6.png: the window on each
+# tab, with colours chosen by keyboard the way a user would (Tab to a
+# selector, Down to open its list, arrows, Return; Ctrl+Tab to the next tab,
+# which takes the focus along to the new tab's first selector).
+#
+#   scripts/screenshots.sh [PATH-TO-direnc]
+#
+# Without a path it builds the optimised program first. Starts its own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+program="${1:-}"
+if [ -z "$program" ]; then
+    cmake --preset release -DDIRENC_BUILD_TESTS=OFF -DDIRENC_BUILD_BENCH=OFF >/dev/null
+    cmake --build --preset release --target direnc -j "$(nproc)" >/dev/null
+    program="$root/build/release/direnc"
+fi
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+"$program" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "Renk Se" | head -n1)
+xdotool windowfocus --sync "$window"
+
+# The loop shows a change within 100 ms; give it a few passes.
+settle() { sleep 0.3; }
+press() { xdotool key --delay 40 "$@"; settle; }
+# pick STEPS: open the focused selector's list, move STEPS down (negative: up), choose.
+pick() {
+    local steps=$1 key=Down
+    press Down
+    if [ "$steps" -lt 0 ]; then key=Up; steps=$(( -steps )); fi
+    for _ in $(seq "$steps"); do xdotool key "$key"; done
+    press Return
+}
+shoot() { settle; import -window "$window" "$root/docs/$1"; echo "wrote docs/$1"; }
+
+# 4 Bant: Sarı, Mor, Kırmızı, Altın (4.7K). The first Tab reaches the tabs.
+press Tab
+press Tab; pick 3
+press Tab; pick 7
+press Tab; pick 2
+shoot bant4.png
+
+# 5 Bant: Yeşil, Mavi, Gri, Turuncu, Turuncu (568K ±0.05).
+press ctrl+Tab; pick 4
+press Tab; pick 6
+press Tab; pick 8
+press Tab; pick 3
+press Tab; pick -7
+shoot bant5.png
+
+# 6 Bant: Kahve, Kırmızı, Kahve, Kırmızı, Kahve, Kahve (12.1K ±1, 100ppm/°C).
+press ctrl+Tab
+press Tab; pick 2
+press Tab; pick 1
+press Tab; pick 2
+press Tab; pick -9
+press Tab; pick -5
+shoot bant6.png

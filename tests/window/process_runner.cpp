@@ -1,0 +1,167 @@
+#include "tests/window/process_runner.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace windowtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> environmentWith(const std::vector<EnvChange>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry(*e);
+        bool replaced = false;
+        for (const EnvChange& change : changes) {
+            if (entry.starts_with(change.name + "=")) replaced = true;
+        }
+        if (!replaced) env.push_back(std::move(entry));
+    }
+    for (const EnvChange& change : changes) {
+        if (change.value) env.push_back(change.name + "=" + *change.value);
+    }
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (std::string& w : words) out.push_back(w.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+int decode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> envWords = environmentWith(env);
+    std::vector<char*> argp = pointers(args);
+    std::vector<char*> envp = pointers(envWords);
+    // PATH of the child's environment decides which program runs.
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const EnvChange& change : env) {
+        if (change.name == "PATH" && change.value) setenv("PATH", change.value->c_str(), 1);
+    }
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argp[0], actions, nullptr, argp.data(), envp.data());
+    setenv("PATH", savedPath.c_str(), 1);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
+                         std::chrono::milliseconds deadline) {
+    ProcessResult result;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    pid_t pid = spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (pid <= 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        result.err = "cannot start " + argv.front();
+        return result;
+    }
+
+    const auto end = Clock::now() + deadline;
+    std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
+    std::array<std::string*, 2> sinks{&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && Clock::now() < end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        int r = poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& p : fds) {
+        if (p.fd >= 0) close(p.fd);
+    }
+    int status = 0;
+    while (Clock::now() < end) {
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            result.finished = true;
+            result.exitStatus = decode(status);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_ = spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+RunningProcess::~RunningProcess() {
+    if (pid_ <= 0 || status_) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::optional<int> RunningProcess::waitFor(std::chrono::milliseconds deadline) {
+    if (status_ || pid_ <= 0) return status_;
+    const auto end = Clock::now() + deadline;
+    do {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = decode(status);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (Clock::now() < end);
+    return status_;
+}
+
+}  // namespace windowtest

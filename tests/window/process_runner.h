@@ -1,0 +1,48 @@
+#pragma once
+// Starting helper programs (xdotool, import, the built program) from tests,
+// with their output captured and a deadline on how long they may take.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace windowtest {
+
+struct EnvChange {
+    std::string name;
+    std::optional<std::string> value;  // empty: unset it
+};
+
+struct ProcessResult {
+    bool finished = false;  // false: killed at the deadline
+    int exitStatus = -1;    // exit code, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs argv[0] (found on PATH) to its end, or kills it at the deadline.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {},
+                         std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+// A program left running while the test acts on it; killed if still running
+// when this goes out of scope.
+class RunningProcess {
+public:
+    RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {});
+    ~RunningProcess();
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Waits up to `deadline` for the end; the exit status, or empty if still running.
+    std::optional<int> waitFor(std::chrono::milliseconds deadline);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+}  // namespace windowtest

@@ -1,0 +1,175 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/toolkit.h"
+#include "tests/support/xvfb_server.h"
+#include "tests/window/process_runner.h"
+#include "tests/window/program_driver.h"
+#include "window/band_strip.h"
+#include "window/window_layout.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using windowtest::EnvChange;
+using windowtest::ProcessResult;
+using windowtest::runProcess;
+
+const std::string kProgram = DIRENC_EXECUTABLE;
+
+// --- Without a display ---------------------------------------------------------
+
+struct NoDisplayCase {
+    std::string name;
+    std::optional<std::string> display;
+    friend std::ostream& operator<<(std::ostream& out, const NoDisplayCase& c) { return out << c.name; }
+};
+
+class ProgramWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(ProgramWithoutDisplay, PrintsTheNoticeAndFails) {
+    const ProcessResult r = runProcess({kProgram}, {EnvChange{"DISPLAY", GetParam().display}});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.out, std::string(gui::kLayerName) + " modülü yüklü degil.\n");
+    EXPECT_EQ(r.out, "tkrows modülü yüklü degil.\n");
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_LT(r.exitStatus, 128) << "ended by a signal";
+    EXPECT_FALSE(r.err.empty()) << "the toolkit's reason belongs on standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
+                         ::testing::Values(NoDisplayCase{"Unset", std::nullopt},
+                                           NoDisplayCase{"Unreachable", std::string(":77")}),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Under Xvfb ------------------------------------------------------------------
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::string pixels;  // RGB, 3 bytes per pixel
+    Rgb at(int x, int y) const {
+        const auto i = static_cast<std::size_t>((y * width + x) * 3);
+        return {static_cast<unsigned char>(pixels[i]), static_cast<unsigned char>(pixels[i + 1]),
+                static_cast<unsigned char>(pixels[i + 2])};
+    }
+};
+
+std::optional<Screenshot> grab(const std::string& windowId) {
+    const ProcessResult r = runProcess({"import", "-window", windowId, "-depth", "8", "ppm:-"});
+    if (!r.finished || r.exitStatus != 0) return std::nullopt;
+    std::istringstream in(r.out);
+    std::string magic;
+    int maxValue = 0;
+    Screenshot shot;
+    in >> magic >> shot.width >> shot.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255) return std::nullopt;
+    shot.pixels = r.out.substr(static_cast<std::size_t>(in.tellg()));
+    if (shot.pixels.size() < static_cast<std::size_t>(shot.width * shot.height * 3)) return std::nullopt;
+    return shot;
+}
+
+bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12; }
+
+int field(const std::string& text, const std::string& name) {
+    const auto at = text.find(name);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + name.size()));
+}
+
+struct Offsets {
+    int stripX;
+    int stripY;
+    int exitX;
+    int exitY;
+};
+
+// Where the strip and the Exit button stand in the window, measured on the same
+// window built in this process with the same fonts.
+Offsets measureOffsets() {
+    Offsets offsets{};
+    {
+        windowtest::ProgramDriver probe;
+        const std::string top = probe.topPath();
+        const std::string strip = probe.window().pathOf("graph4");
+        const std::string exit = probe.findWidget(top, "TButton", "Çıkış");
+        if (exit.empty()) throw std::runtime_error("no Exit button");
+        offsets = {probe.rootX(strip) - probe.rootX(top), probe.rootY(strip) - probe.rootY(top),
+                   probe.rootX(exit) - probe.rootX(top) + probe.width(exit) / 2,
+                   probe.rootY(exit) - probe.rootY(top) + probe.height(exit) / 2};
+    }
+    // Let the server see the probe's window go before we look for the program's.
+    windowtest::sharedToolkit().call({"update"});
+    return offsets;
+}
+
+TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
+    REQUIRE_XVFB();
+    const Offsets offsets = measureOffsets();
+
+    windowtest::RunningProcess program({kProgram});
+    ASSERT_TRUE(program.started());
+
+    std::string id;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (id.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
+        const ProcessResult r =
+            runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, {}, 5s);
+        if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
+        if (id.empty()) program.waitFor(50ms);
+    }
+    ASSERT_FALSE(id.empty()) << "no window titled \"Direnç Renk Seçimi\"";
+
+    const ProcessResult info = runProcess({"xwininfo", "-id", id});
+    ASSERT_TRUE(info.finished);
+    EXPECT_NE(info.out.find("\"Direnç Renk Seçimi\""), std::string::npos) << info.out;
+    EXPECT_EQ(field(info.out, "Width:"), 720);
+    EXPECT_EQ(field(info.out, "Height:"), 480);
+    const int originX = field(info.out, "Absolute upper-left X:");
+    const int originY = field(info.out, "Absolute upper-left Y:");
+
+    // Centres of the four 4-band rectangles; y 45 up from the strip's bottom.
+    const std::array<Rgb, 4> expected{{{0xa5, 0x2a, 0x2a}, {0, 0, 0}, {0, 0, 0}, {0xff, 0xd7, 0x00}}};
+    bool painted = false;
+    std::string seen;
+    while (!painted && std::chrono::steady_clock::now() < deadline + 10s) {
+        const std::optional<Screenshot> shot = grab(id);
+        if (!shot) {
+            seen = "no screenshot";
+            continue;
+        }
+        painted = true;
+        seen.clear();
+        for (std::size_t band = 0; band < expected.size(); ++band) {
+            const window::BandSpan& span = window::kBandSpans.at(band);
+            const Rgb got = shot->at(offsets.stripX + static_cast<int>((span.a + span.b) / 2), offsets.stripY + 55);
+            seen += std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b) + " ";
+            painted = painted && near(got, expected[band]);
+        }
+    }
+    EXPECT_TRUE(painted) << "band centres show " << seen << "(window " << id << ", strip at " << offsets.stripX
+                         << "," << offsets.stripY << ")";
+
+    ASSERT_EQ(runProcess({"xdotool", "mousemove", "--sync", std::to_string(originX + offsets.exitX),
+                          std::to_string(originY + offsets.exitY), "click", "1"})
+                  .exitStatus,
+              0);
+    const std::optional<int> status = program.waitFor(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after \"Çıkış\"";
+    EXPECT_EQ(*status, 0);
+}
+
+}  // namespace

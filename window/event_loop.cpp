@@ -1,0 +1,38 @@
+#include "window/event_loop.h"
+
+#include "gui/url_opener.h"
+#include "window/app_settings.h"
+#include "window/refresh_tab.h"
+#include "window/window_layout.h"
+
+namespace window {
+
+void openWebSite() {
+    // The address the link shows: never send the user somewhere else.
+    (void)gui::openUrl(app::kWebAddress);
+}
+
+PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const Strips& strips) {
+    using Outcome = gui::ReadResult::Outcome;
+    if (read.outcome == Outcome::Closed || (read.outcome == Outcome::Event && read.event == kExitEvent)) {
+        return PassResult::Leave;
+    }
+    if (read.outcome == Outcome::Event && read.event == kLinkKey) openWebSite();
+
+    const std::string* tabDeger = read.values.find(kTabGroupKey);
+    if (tabDeger == nullptr) return PassResult::Continue;
+    for (const TabKeys& keys : kTabKeys) {
+        if (*tabDeger == keys.tabKey) {
+            refreshTab(window, read.values, keys.scheme, strips);
+            break;
+        }
+    }
+    return PassResult::Continue;
+}
+
+void runLoop(gui::Window& window, const Strips& strips) {
+    while (handlePass(window, window.read(kReadTimeout), strips) == PassResult::Continue) {
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,28 @@
+#pragma once
+// The program's one loop: read with a 100 ms time-out, leave on "Çıkış" or a
+// closed window, open the web site on the link, refresh the visible tab.
+
+#include <chrono>
+
+#include "gui/window.h"
+#include "window/band_strip.h"
+
+namespace window {
+
+// Also the longest a change waits before it shows.
+inline constexpr std::chrono::milliseconds kReadTimeout{100};
+
+// Asks the desktop to open the maker's web site and returns at once; whether
+// a browser opens is not looked at.
+void openWebSite();
+
+enum class PassResult { Continue, Leave };
+
+// One pass after a read. Leaving does no refresh; every other outcome, the
+// link and time-outs included, refreshes the visible tab.
+PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const Strips& strips);
+
+// Passes until the user leaves; the caller closes the window.
+void runLoop(gui::Window& window, const Strips& strips);
+
+}  // namespace window
