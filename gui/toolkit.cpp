@@ -7,6 +7,7 @@
 
 #include "gui/event_command.h"
 #include "gui/interp.h"
+#include "gui/notifier.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/window.h"
@@ -16,6 +17,7 @@
 namespace gui {
 
 std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
+    installPollNotifier();
     Tcl_FindExecutable(argv0);
     Tcl_Interp* tclInterp = Tcl_CreateInterp();
     if (tclInterp == nullptr) {
@@ -135,6 +137,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "resizable", window.path, 0, 0});
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
+    result->watchSelectors();
 
     realise(window);
     // Creation queues events of its own (a tab group announces its first tab);

@@ -49,8 +49,6 @@ const std::string& Values::at(std::string_view key) const {
     fail("no element with a value has the key " + quoted(key));
 }
 
-Window::Window(Interp& interp, std::unique_ptr<WindowState> state)
-    : interp_(interp), state_(std::move(state)) {}
 
 Window::~Window() { close(); }
 
@@ -73,23 +71,34 @@ PlacedElement& elementOf(WindowState& window, std::string_view key, ElementKind 
     return element;
 }
 
-// Selectors keep their entry in a variable the widget writes; tab groups
+// Selectors keep their entry from the trace on their variable; tab groups
 // keep theirs from the last tab change. Strings are reused between reads.
-void refreshValues(Interp& interp, WindowState& window) {
+void refreshValues(WindowState& window) {
     auto& entries = window.values.entries_;
     entries.resize(window.valued.size());
     for (std::size_t i = 0; i < window.valued.size(); ++i) {
         const PlacedElement& element = window.elements[window.valued[i]];
         if (entries[i].first != element.key) entries[i].first = element.key;
-        if (element.kind == ElementKind::TabGroup) {
-            if (entries[i].second != element.visibleTab) entries[i].second = element.visibleTab;
-            continue;
-        }
-        Tcl_Obj* value = Tcl_GetVar2Ex(interp.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
-        const std::string_view text = value != nullptr ? tcl::textOf(value) : std::string_view{};
-        if (entries[i].second != text) entries[i].second.assign(text);
+        const std::string& value = element.kind == ElementKind::TabGroup ? element.visibleTab : element.value;
+        if (entries[i].second != value) entries[i].second = value;
     }
 }
+
+// Whoever sets a selector's variable (the user's pick, or code), the element
+// learns the new entry here.
+char* onSelectorWritten(ClientData data, Tcl_Interp* interp, const char* name1, const char* name2,
+                        int /*flags*/) noexcept {
+    auto& element = *static_cast<PlacedElement*>(data);
+    Tcl_Obj* value = Tcl_GetVar2Ex(interp, name1, name2, TCL_GLOBAL_ONLY);
+    try {
+        element.value.assign(value != nullptr ? tcl::textOf(value) : std::string_view{});
+    } catch (...) {
+        element.value.clear();  // out of memory: an empty value, never an exception into Tcl
+    }
+    return nullptr;
+}
+
+constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 
 // Waits for the first queued event, the time-out, or the window's end.
 void waitForEvent(WindowState& window, std::chrono::milliseconds timeout) {
@@ -102,6 +111,19 @@ void waitForEvent(WindowState& window, std::chrono::milliseconds timeout) {
 }
 
 }  // namespace
+
+Window::Window(Interp& interp, std::unique_ptr<WindowState> state)
+    : interp_(interp), state_(std::move(state)) {}
+
+void Window::watchSelectors() {
+    for (PlacedElement& element : state_->elements) {
+        if (element.kind != ElementKind::Selector) continue;
+        Tcl_Obj* value = Tcl_GetVar2Ex(interp_.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
+        if (value != nullptr) element.value.assign(tcl::textOf(value));
+        Tcl_TraceVar2(interp_.tcl, kSelectorVariable, element.path.c_str(), kSelectorTraceFlags, onSelectorWritten,
+                      &element);
+    }
+}
 
 ReadResult Window::read(std::chrono::milliseconds timeout) {
     WindowState& window = *state_;
@@ -133,7 +155,7 @@ ReadResult Window::read(std::chrono::milliseconds timeout) {
             result.event = kTimeoutEvent;
         }
     }
-    if (!window.destroyed) refreshValues(interp_, window);
+    if (!window.destroyed) refreshValues(window);
     result.values = window.values;
     return result;
 }
@@ -198,9 +220,11 @@ void Window::close() {
             interp_.backgroundErrors.emplace_back(e.what());
         }
     }
-    for (const PlacedElement& element : window.elements) {
-        if (element.kind == ElementKind::Selector)
-            Tcl_UnsetVar2(interp_.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
+    for (PlacedElement& element : window.elements) {
+        if (element.kind != ElementKind::Selector) continue;
+        Tcl_UntraceVar2(interp_.tcl, kSelectorVariable, element.path.c_str(), kSelectorTraceFlags,
+                        onSelectorWritten, &element);
+        Tcl_UnsetVar2(interp_.tcl, kSelectorVariable, element.path.c_str(), TCL_GLOBAL_ONLY);
     }
 }
 

@@ -81,6 +81,8 @@ public:
 private:
     friend class Toolkit;
     Window(Interp& interp, std::unique_ptr<WindowState> state);
+    // Once every element exists: follow each selector's variable.
+    void watchSelectors();
     Interp& interp_;
     std::unique_ptr<WindowState> state_;
 };

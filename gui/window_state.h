@@ -32,6 +32,9 @@ struct PlacedElement {
     bool sendsEvents = false;
     // Label: the caption now shown.
     std::string text;
+    // Selector: the entry now chosen, kept up to date by a write trace on its
+    // variable, so a read costs no Tcl call.
+    std::string value;
     // Canvas: its box and the fill last given to each item.
     CanvasBox box{};
     std::vector<std::pair<CanvasItem, std::string>> fills;

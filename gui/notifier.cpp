@@ -1,0 +1,165 @@
+#include "gui/notifier.h"
+
+#include <tcl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace gui {
+namespace {
+
+struct FileHandler {
+    int fd;
+    int mask;       // what the owner wants to hear about
+    int readyMask;  // what poll reported and is not yet delivered
+    Tcl_FileProc* proc;
+    ClientData data;
+};
+
+// Carries the descriptor rather than the handler: the handler may be deleted
+// before the event is serviced.
+struct FileEvent {
+    Tcl_Event header;
+    int fd;
+};
+
+struct NotifierState {
+    std::vector<FileHandler> handlers;
+    std::vector<pollfd> polled;     // reused between waits
+    int wakeRead = -1;              // lets another thread or a signal end a wait
+    int wakeWrite = -1;
+};
+
+NotifierState& state() {
+    static NotifierState notifier;
+    return notifier;
+}
+
+FileHandler* findHandler(int fd) {
+    auto& handlers = state().handlers;
+    auto found = std::find_if(handlers.begin(), handlers.end(), [fd](const FileHandler& h) { return h.fd == fd; });
+    return found == handlers.end() ? nullptr : &*found;
+}
+
+int serviceFileEvent(Tcl_Event* event, int flags) {
+    if ((flags & TCL_FILE_EVENTS) == 0) return 0;
+    FileHandler* handler = findHandler(reinterpret_cast<FileEvent*>(event)->fd);
+    if (handler == nullptr) return 1;
+    const int mask = handler->readyMask & handler->mask;
+    handler->readyMask = 0;
+    if (mask != 0) handler->proc(handler->data, mask);
+    return 1;
+}
+
+void createFileHandler(int fd, int mask, Tcl_FileProc* proc, ClientData data) {
+    if (FileHandler* handler = findHandler(fd)) {
+        handler->mask = mask;
+        handler->proc = proc;
+        handler->data = data;
+        return;
+    }
+    state().handlers.push_back(FileHandler{fd, mask, 0, proc, data});
+}
+
+void deleteFileHandler(int fd) {
+    std::erase_if(state().handlers, [fd](const FileHandler& h) { return h.fd == fd; });
+}
+
+int timeoutMs(const Tcl_Time* time) {
+    if (time == nullptr) return -1;
+    // Round up, so a timer is never woken for just before it is due.
+    const long long ms = static_cast<long long>(time->sec) * 1000 + (time->usec + 999) / 1000;
+    return static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX));
+}
+
+short pollEventsOf(int mask) {
+    short events = 0;
+    if ((mask & TCL_READABLE) != 0) events |= POLLIN;
+    if ((mask & TCL_WRITABLE) != 0) events |= POLLOUT;
+    if ((mask & TCL_EXCEPTION) != 0) events |= POLLPRI;
+    return events;
+}
+
+int tclMaskOf(short revents) {
+    int mask = 0;
+    // A hang-up or error reads as readable, as select() reports it.
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) mask |= TCL_READABLE;
+    if ((revents & POLLOUT) != 0) mask |= TCL_WRITABLE;
+    if ((revents & POLLPRI) != 0) mask |= TCL_EXCEPTION;
+    return mask;
+}
+
+int waitForEvent(const Tcl_Time* time) {
+    NotifierState& notifier = state();
+    // Nothing to wait for and no time limit: waiting would never end.
+    if (time == nullptr && notifier.handlers.empty()) return -1;
+
+    auto& polled = notifier.polled;
+    polled.clear();
+    polled.push_back(pollfd{notifier.wakeRead, POLLIN, 0});
+    for (const FileHandler& handler : notifier.handlers)
+        polled.push_back(pollfd{handler.fd, pollEventsOf(handler.mask), 0});
+
+    if (poll(polled.data(), polled.size(), timeoutMs(time)) <= 0) return 0;  // time-out or EINTR
+
+    if ((polled[0].revents & POLLIN) != 0) {
+        char drain[64];
+        while (read(notifier.wakeRead, drain, sizeof drain) > 0) {
+        }
+    }
+    // The handler list is unchanged since `polled` was built from it.
+    for (std::size_t i = 1; i < polled.size(); ++i) {
+        const int mask = tclMaskOf(polled[i].revents);
+        if (mask == 0) continue;
+        FileHandler& handler = notifier.handlers[i - 1];
+        if (handler.readyMask == 0) {
+            auto* event = reinterpret_cast<FileEvent*>(ckalloc(sizeof(FileEvent)));
+            event->header.proc = serviceFileEvent;
+            event->fd = handler.fd;
+            Tcl_QueueEvent(&event->header, TCL_QUEUE_TAIL);
+        }
+        handler.readyMask = mask;
+    }
+    return 0;
+}
+
+ClientData initNotifier() {
+    NotifierState& notifier = state();
+    if (notifier.wakeRead < 0) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            notifier.wakeRead = fds[0];
+            notifier.wakeWrite = fds[1];
+        }
+    }
+    return &notifier;
+}
+
+void alertNotifier(ClientData) {
+    // Async-signal-safe: a full pipe already means a wake-up is pending.
+    const char byte = 0;
+    if (state().wakeWrite >= 0) (void)!write(state().wakeWrite, &byte, 1);
+}
+
+void setTimer(const Tcl_Time*) {}  // waits come only from Tcl_DoOneEvent, which passes the time
+void finalizeNotifier(ClientData) {}
+void serviceModeHook(int) {}
+
+}  // namespace
+
+void installPollNotifier() {
+    static const bool installed = [] {
+        Tcl_NotifierProcs procs{setTimer,         waitForEvent,     createFileHandler, deleteFileHandler,
+                                initNotifier,     finalizeNotifier, alertNotifier,     serviceModeHook};
+        Tcl_SetNotifier(&procs);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace gui
