@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "tests/gui/gui_test_support.h"
-#include "tests/gui/wm_close.h"
+#include "tests/support/wm_close.h"
 
 namespace guitest {
 namespace {
@@ -134,7 +134,7 @@ TEST_F(GuiRead, WindowManagerCloseRequestReturnsClosed) {
     gui::Window& w = open(sampleLayout());
     const std::string wrapper = call({"wm", "frame", call({"winfo", "toplevel", w.pathOf("-TG-")})});
     std::string why;
-    ASSERT_TRUE(sendDeleteWindow(std::strtoul(wrapper.c_str(), nullptr, 0), why)) << why;
+    ASSERT_TRUE(testsupport::sendDeleteWindow(std::strtoul(wrapper.c_str(), nullptr, 0), why)) << why;
     const gui::ReadResult r = w.read(3000ms);
     EXPECT_EQ(r.outcome, Outcome::Closed);
     EXPECT_TRUE(r.event.empty());

@@ -1,11 +1,10 @@
-// wm_close WINDOW-ID: asks a top-level window to close the way a window
-// manager's close button does, with a WM_DELETE_WINDOW client message. The
-// test server runs no window manager, and destroying the window from outside
-// would not be what a user does.
-#include <X11/Xlib.h>
-
+// wm_close WINDOW-ID: closes a top-level window as its close control would,
+// for the shell tests of the installed program.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "tests/support/wm_close.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,20 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wm_close: not a window id: %s\n", argv[1]);
         return 2;
     }
-    Display* dpy = XOpenDisplay(nullptr);
-    if (dpy == nullptr) {
-        std::fprintf(stderr, "wm_close: cannot open display\n");
+    std::string why;
+    if (!testsupport::sendDeleteWindow(id, why)) {
+        std::fprintf(stderr, "wm_close: %s\n", why.c_str());
         return 1;
     }
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = static_cast<Window>(id);
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, static_cast<Window>(id), False, NoEventMask, &ev);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/xvfb_server.h"
-#include "tests/window/close_request.h"
+#include "tests/support/wm_close.h"
 #include "tests/window/program_driver.h"
 #include "window/app_settings.h"
 #include "window/window_layout.h"
@@ -227,7 +227,9 @@ TEST_P(WindowLeaving, EndsTheLoopInThatPassWithoutAnotherRefresh) {
         ASSERT_FALSE(button.empty());
         program_->clickWidget(button);
     } else {
-        windowtest::sendCloseRequest(program_->call({"wm", "frame", program_->topPath()}));
+        const std::string frame = program_->call({"wm", "frame", program_->topPath()});
+        std::string why;
+        ASSERT_TRUE(testsupport::sendDeleteWindow(std::stoul(frame, nullptr, 0), why)) << why;
     }
     // Idle passes refresh; the one that leaves must not.
     PassResult result = PassResult::Continue;
