@@ -1,6 +1,6 @@
 // Resistor colour-code calculator (IEC 60062:2016).
+#include <cstdio>
 #include <exception>
-#include <iostream>
 
 #include "window/program.h"
 
@@ -8,9 +8,9 @@ int main(int /*argc*/, char** argv) {
     try {
         return window::runProgram(argv[0]);
     } catch (const std::exception& e) {
-        std::cerr << "direnc: " << e.what() << '\n';
+        std::fprintf(stderr, "direnc: %s\n", e.what());
     } catch (...) {
-        std::cerr << "direnc: unexpected error\n";
+        std::fputs("direnc: unexpected error\n", stderr);
     }
     return 1;
 }

@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-runs="${RUNS:-9}"
+runs="${RUNS:-15}"
 idle_seconds="${IDLE_SECONDS:-10}"
 title="Direnç Renk Seçimi"
 
@@ -50,10 +50,20 @@ subject=("$program")
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-# startup LABEL COLOUR CMD...: median of $runs start-ups in ms.
-startup() {
-    local colour="$1"; shift
-    for _ in $(seq "$runs"); do "$work/startup_probe" "$title" "$colour" "$@"; done | median
+# startups: median start-up in ms of the floor and of the program, as
+# "floor subject". Runs alternate so that load from elsewhere on the machine
+# falls on both alike; one unmeasured round first warms the page cache.
+startups() {
+    local f s i
+    f=$(mktemp -p "$work") s=$(mktemp -p "$work")
+    for i in $(seq 0 "$runs"); do
+        local a b
+        a=$("$work/startup_probe" "$title" d9d9d9 "${floor[@]}")
+        b=$("$work/startup_probe" "$title" add8e6 "${subject[@]}")
+        [ "$i" -eq 0 ] && continue
+        echo "$a" >>"$f"; echo "$b" >>"$s"
+    done
+    echo "$(median <"$f") $(median <"$s")"
 }
 
 # idle CMD...: prints "cpu% xcpu% rss_kib" over $idle_seconds once the window is up.
@@ -75,8 +85,7 @@ idle() {
 echo "program: $program"
 echo "display: $DISPLAY, $runs start-ups each, idle over $idle_seconds s"
 # The floor shows Tk's default background; the program its light-blue strips.
-floor_ms=$(startup d9d9d9 "${floor[@]}")
-subject_ms=$(startup add8e6 "${subject[@]}")
+read -r floor_ms subject_ms < <(startups)
 read -r floor_cpu floor_xcpu floor_rss < <(idle "${floor[@]}")
 read -r subject_cpu subject_xcpu subject_rss < <(idle "${subject[@]}")
 read -r tick_cpu _ _ < <(idle wish "$here/program/tick_floor.tcl")

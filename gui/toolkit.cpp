@@ -3,6 +3,9 @@
 #include <tk.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "gui/event_command.h"
@@ -15,6 +18,41 @@
 #include "gui/window_state.h"
 
 namespace gui {
+namespace {
+
+// Sets an environment variable for as long as it lives, then puts back what
+// was there, so programs started later (a browser) see the user's own.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Loads Tk into a fresh interpreter; Tk's own reason on failure.
+bool initTk(Tcl_Interp* tclInterp) {
+    // Xlib reads the locale's whole compose table when Tk opens the display:
+    // half of Tk's start-up and about 1 MiB, for key sequences that only
+    // matter when typing text. No element of ours takes typed text.
+    ScopedEnv noCompose("XCOMPOSEFILE", "/dev/null");
+    return Tcl_Init(tclInterp) == TCL_OK && Tk_Init(tclInterp) == TCL_OK;
+}
+
+}  // namespace
 
 std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
     installPollNotifier();
@@ -26,7 +64,7 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
     }
     // Tk's own reason (no display, display refused, no library) is the most
     // useful thing to pass on.
-    if (Tcl_Init(tclInterp) != TCL_OK || Tk_Init(tclInterp) != TCL_OK) {
+    if (!initTk(tclInterp)) {
         reason = std::string(tcl::textOf(Tcl_GetObjResult(tclInterp)));
         Tcl_DeleteInterp(tclInterp);
         return nullptr;
@@ -38,6 +76,9 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
         // Tk's own main window stays hidden; every Window is a toplevel of its
         // own, so windows can come and go while Tk lives on.
         tcl::run(tclInterp, {"wm", "withdraw", "."});
+        // Likewise no input context for each widget window, each one a round
+        // trip to the X server.
+        tcl::run(tclInterp, {"tk", "useinputmethods", "0"});
     } catch (const Error& e) {
         reason = e.what();
         Tcl_DeleteInterp(tclInterp);

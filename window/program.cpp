@@ -1,6 +1,6 @@
 #include "window/program.h"
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -11,13 +11,15 @@
 #include "window/window_layout.h"
 
 namespace window {
-
 int runProgram(const char* argv0) {
     std::string reason;
     std::unique_ptr<gui::Toolkit> toolkit = gui::Toolkit::load(argv0, reason);
     if (!toolkit) {
-        std::cout << gui::kLayerName << " modülü yüklü degil." << std::endl;
-        if (!reason.empty()) std::cerr << reason << '\n';
+        // stdio rather than iostreams: the streams' start-up costs the whole
+        // program half a MiB of memory for these two lines.
+        std::printf("%.*s modülü yüklü degil.\n", static_cast<int>(gui::kLayerName.size()), gui::kLayerName.data());
+        std::fflush(stdout);
+        if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
         return 1;
     }
     toolkit->useTheme(kThemeName);
