@@ -8,6 +8,7 @@
 # Without a path it builds the optimised program first. Starts its own Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../scripts/xvfb.sh"
 root="$(dirname "$here")"
 runs="${RUNS:-15}"
 idle_seconds="${IDLE_SECONDS:-10}"
@@ -34,14 +35,7 @@ trap cleanup EXIT
 
 c++ -std=c++20 -O2 -Wall -Wextra -o "$work/startup_probe" "$here/program/startup_probe.cpp" -lX11
 
-# Xvfb picks a free display and writes its number to fd 3.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || exit 1
 
 floor=(wish "$here/program/floor.tcl")
 subject=("$program")

@@ -9,6 +9,7 @@
 # Without a path it builds the optimised program first. Starts its own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 root="$(pwd)"
 
 program="${1:-}"
@@ -32,13 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || exit 1
 
 "$program" &
 program_pid=$!

@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
+source "$here/../../scripts/xvfb.sh"
 
 cpack=$1
 build=$2
@@ -151,17 +152,7 @@ echo "installed"
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/direnc.desktop | head -n 1)
 [ -n "$exec_line" ] || fail "the installed desktop entry has no Exec line"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 200); do # up to 20 s
-    display=$(head -n 1 "$work/display" 2>/dev/null || true)
-    [ -n "$display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$display" ] || { show_log "$work/xvfb.log"; fail "Xvfb reported no display within 20 s"; }
-export DISPLAY=:$display
+start_xvfb "$work" || fail "no X server for the installed program"
 
 mkdir -p "$work/home"
 # shellcheck disable=SC2086 # Exec is a command line; it is split like one

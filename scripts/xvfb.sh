@@ -1,0 +1,22 @@
+# Sourced by the scripts that need a private X server.
+#
+# start_xvfb WORKDIR: starts Xvfb on a free display (the server picks it and
+# writes its number into WORKDIR/display), sets xvfb_pid and exports DISPLAY.
+# Fails, with the server's log on stderr, when no display is reported in 20 s.
+start_xvfb() {
+    local work=$1 display=""
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        display=$(head -n 1 "$work/display" 2>/dev/null || true)
+        [ -n "$display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$display" ]; then
+        cat "$work/xvfb.log" >&2
+        echo "Xvfb reported no display within 20 s" >&2
+        return 1
+    fi
+    export DISPLAY=":$display"
+}
