@@ -46,7 +46,7 @@ public:
 
     // Creates the window from its rows and realises it on screen at once, so
     // canvases can be drawn on before the first read.
-    std::unique_ptr<Window> createWindow(const WindowSpec& spec);
+    std::unique_ptr<Window> createWindow(const WindowSpec& layout);
 
     // Runs one Tcl command whose words are passed as separate objects (never
     // parsed as a script) and returns its result; throws Error on a Tcl error.

@@ -41,14 +41,14 @@ const std::vector<TabCase> kTabCases{
      {"Kahve", "Siyah", "Siyah", "Siyah", "Altın", "Mavi"}},
 };
 
-const gui::TabGroup& tabGroupOf(const gui::WindowSpec& spec) { return std::get<gui::TabGroup>(spec.rows.at(1).at(0)); }
+const gui::TabGroup& tabGroupOf(const gui::WindowSpec& layout) { return std::get<gui::TabGroup>(layout.rows.at(1).at(0)); }
 
 class WindowLayoutTab : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(WindowLayoutTab, RowsHoldStripLinesHeadersAndSelectorsInBandOrder) {
     const TabCase& c = GetParam();
-    const gui::WindowSpec spec = window::mainWindowSpec();
-    const auto& tabs = tabGroupOf(spec).tabs;
+    const gui::WindowSpec layout = window::mainWindowSpec();
+    const auto& tabs = tabGroupOf(layout).tabs;
     ASSERT_EQ(tabs.size(), 3u);
     // Tabs stand in band-count order: "4 Bant" first, visible at start.
     const gui::Tab& tab = tabs.at(static_cast<std::size_t>(core::bandCount(c.scheme) - 4));
@@ -97,26 +97,26 @@ INSTANTIATE_TEST_SUITE_P(EachTab, WindowLayoutTab, ::testing::ValuesIn(kTabCases
                          [](const auto& info) { return "Bands" + std::to_string(core::bandCount(info.param.scheme)); });
 
 TEST(WindowLayout, WindowTitleSizeFooterAndEvents) {
-    const gui::WindowSpec spec = window::mainWindowSpec();
-    EXPECT_EQ(spec.title, "Direnç Renk Seçimi");
-    EXPECT_EQ(spec.pixels.width, 720);
-    EXPECT_EQ(spec.pixels.height, 480);
-    ASSERT_EQ(spec.rows.size(), 6u);
-    EXPECT_EQ(tabGroupOf(spec).key, "-TGRUP-");
-    EXPECT_TRUE(tabGroupOf(spec).events);
+    const gui::WindowSpec layout = window::mainWindowSpec();
+    EXPECT_EQ(layout.title, "Direnç Renk Seçimi");
+    EXPECT_EQ(layout.pixels.width, 720);
+    EXPECT_EQ(layout.pixels.height, 480);
+    ASSERT_EQ(layout.rows.size(), 6u);
+    EXPECT_EQ(tabGroupOf(layout).key, "-TGRUP-");
+    EXPECT_TRUE(tabGroupOf(layout).events);
 
     // The Exit button has no key: its caption is the event the loop leaves on.
-    const auto& exit = std::get<gui::Button>(spec.rows[3].at(1));
+    const auto& exit = std::get<gui::Button>(layout.rows[3].at(1));
     EXPECT_EQ(exit.caption, "Çıkış");
     EXPECT_TRUE(exit.key.empty());
 
-    const auto& maker = std::get<gui::Label>(spec.rows[4].at(0));
-    const auto& standard = std::get<gui::Label>(spec.rows[4].at(1));
+    const auto& maker = std::get<gui::Label>(layout.rows[4].at(0));
+    const auto& standard = std::get<gui::Label>(layout.rows[4].at(1));
     EXPECT_EQ(maker.caption, app::kMakerName);
     EXPECT_EQ(standard.caption, "IEC 60062:2016");
     EXPECT_EQ(standard.justify, gui::Justify::Right);
 
-    const auto& link = std::get<gui::Button>(spec.rows[5].at(0));
+    const auto& link = std::get<gui::Button>(layout.rows[5].at(0));
     EXPECT_EQ(link.key, "-BTNURL-");
     EXPECT_EQ(link.caption, app::kWebAddress);
     EXPECT_TRUE(link.caption.starts_with("https://"));
