@@ -27,6 +27,10 @@ struct Interp {
     // Button styles by font ("family\npoints"), valid for the current theme.
     std::map<std::string, std::string, std::less<>> buttonStyles;
     std::vector<std::string> backgroundErrors;
+    // Something may have changed what Tk has to draw or dispatch (a call into
+    // Tk, input on the X connection, a timer of Tk's own): the next wait lets
+    // Tk's event source flush and dispatch before it sleeps.
+    bool needsSettle = true;
 
     // A fresh Tk path below `parent`: ".w7" under ".", ".w1.w7" under ".w1".
     std::string newPath(std::string_view parent) {

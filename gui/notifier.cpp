@@ -31,6 +31,7 @@ struct FileEvent {
 struct NotifierState {
     std::vector<FileHandler> handlers;
     std::vector<pollfd> polled;     // reused between waits
+    unsigned long descriptorWakes = 0;
     int wakeRead = -1;              // lets another thread or a signal end a wait
     int wakeWrite = -1;
 };
@@ -106,6 +107,7 @@ int waitForEvent(const Tcl_Time* time) {
         polled.push_back(pollfd{handler.fd, pollEventsOf(handler.mask), 0});
 
     if (poll(polled.data(), polled.size(), timeoutMs(time)) <= 0) return 0;  // time-out or EINTR
+    ++notifier.descriptorWakes;
 
     if ((polled[0].revents & POLLIN) != 0) {
         char drain[64];
@@ -151,6 +153,8 @@ void finalizeNotifier(ClientData) {}
 void serviceModeHook(int) {}
 
 }  // namespace
+
+unsigned long descriptorWakeCount() { return state().descriptorWakes; }
 
 void installPollNotifier() {
     static const bool installed = [] {

@@ -9,4 +9,8 @@ namespace gui {
 // Must run before Tcl is first initialised in the process; later calls do nothing.
 void installPollNotifier();
 
+// How many waits so far ended because a descriptor (the X connection, a pipe)
+// was ready, rather than by a time-out.
+unsigned long descriptorWakeCount();
+
 }  // namespace gui

@@ -124,6 +124,7 @@ std::string Toolkit::call(std::initializer_list<std::string_view> words) {
         held.emplace_back(tcl::newString(w));
         objects.push_back(held.back().get());
     }
+    interp_->needsSettle = true;
     return std::string(tcl::textOf(tcl::run(interp_->tcl, objects)));
 }
 
@@ -181,6 +182,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     result->watchSelectors();
 
     realise(window);
+    interp.needsSettle = true;
     // Creation queues events of its own (a tab group announces its first tab);
     // they are not the user's.
     window.events.clear();

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "gui/interp.h"
+#include "gui/notifier.h"
 #include "gui/tcl_call.h"
 #include "gui/toolkit.h"
 #include "gui/window_state.h"
@@ -101,12 +102,29 @@ char* onSelectorWritten(ClientData data, Tcl_Interp* interp, const char* name1, 
 constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 
 // Waits for the first queued event, the time-out, or the window's end.
-void waitForEvent(WindowState& window, std::chrono::milliseconds timeout) {
+//
+// Tk's window-event source flushes the X connection and asks it for events
+// (four system calls) every time the event loop turns, even when nothing
+// happened. So the loop lets that source run only when there is something for
+// it: a change made through us, events already in Xlib's queue, or a wake-up
+// that was not our own time-out. An idle pass then costs a single poll().
+void waitForEvent(Interp& interp, WindowState& window, std::chrono::milliseconds timeout) {
     const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX);
+    Display* display = Tk_Display(window.tkWindow);
     bool timedOut = false;
     Tcl_TimerToken timer = Tcl_CreateTimerHandler(static_cast<int>(ms), onTimer, &timedOut);
-    while (window.events.empty() && !timedOut && !window.destroyed && Tk_GetNumMainWindows() > 0)
-        Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    while (window.events.empty() && !timedOut && !window.destroyed && Tk_GetNumMainWindows() > 0) {
+        if (interp.needsSettle || XQLength(display) > 0) {
+            interp.needsSettle = false;
+            while (window.events.empty() && !window.destroyed && Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+            }
+            continue;
+        }
+        // The notifier still wakes on the X connection and on every timer.
+        const unsigned long wakes = descriptorWakeCount();
+        Tcl_DoOneEvent(TCL_FILE_EVENTS | TCL_TIMER_EVENTS | TCL_IDLE_EVENTS);
+        if (!timedOut || descriptorWakeCount() != wakes) interp.needsSettle = true;
+    }
     Tcl_DeleteTimerHandler(timer);
 }
 
@@ -130,11 +148,11 @@ ReadResult Window::read(std::chrono::milliseconds timeout) {
     if (window.toolkitGone || window.closedByUs) requireOpen(window);
     if (Tk_GetNumMainWindows() == 0) window.destroyed = true;
     if (!window.destroyed) {
-        // Draw what the last pass changed before waiting.
-        while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) {
-        }
+        // Draw what the last pass changed before waiting; what was drawn
+        // still has to be sent to the X server.
+        while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) interp_.needsSettle = true;
     }
-    if (!window.closeSeen && window.events.empty() && !window.destroyed) waitForEvent(window, timeout);
+    if (!window.closeSeen && window.events.empty() && !window.destroyed) waitForEvent(interp_, window, timeout);
 
     ReadResult result;
     if (!window.closeSeen && !window.events.empty()) {
@@ -172,6 +190,7 @@ void Window::setText(std::string_view labelKey, std::string_view text) {
     requireOpen(*state_);
     PlacedElement& label = elementOf(*state_, labelKey, ElementKind::Label);
     if (label.text == text) return;
+    interp_.needsSettle = true;
     tcl::run(interp_.tcl, {label.pathObject.get(), "configure", "-text", text});
     label.text.assign(text);
 }
@@ -182,6 +201,7 @@ CanvasItem Window::drawRectangle(std::string_view canvasKey, Point a, Point b,
     PlacedElement& canvas = elementOf(*state_, canvasKey, ElementKind::Canvas);
     const Point p = toTkPixels(canvas.box, a);
     const Point q = toTkPixels(canvas.box, b);
+    interp_.needsSettle = true;
     Tcl_Obj* result = tcl::run(
         interp_.tcl, {canvas.pathObject.get(), "create", "rectangle", std::min(p.x, q.x),
                       std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), "-outline",
@@ -201,6 +221,7 @@ void Window::setFill(std::string_view canvasKey, CanvasItem item, std::string_vi
     if (known == canvas.fills.end())
         fail("canvas " + quoted(canvasKey) + " has no item " + std::to_string(item) + " of ours");
     if (known->second == colour) return;
+    interp_.needsSettle = true;
     tcl::run(interp_.tcl, {canvas.pathObject.get(), "itemconfigure", item, "-fill", colour});
     known->second.assign(colour);
 }
@@ -215,6 +236,7 @@ void Window::close() {
         Tk_DeleteEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
         window.destroyed = true;
         try {
+            interp_.needsSettle = true;
             tcl::run(interp_.tcl, {"destroy", window.path});
         } catch (const Error& e) {
             interp_.backgroundErrors.emplace_back(e.what());
