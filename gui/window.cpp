@@ -116,7 +116,13 @@ void waitForEvent(Interp& interp, WindowState& window, std::chrono::milliseconds
     while (window.events.empty() && !timedOut && !window.destroyed && Tk_GetNumMainWindows() > 0) {
         if (interp.needsSettle || XQLength(display) > 0) {
             interp.needsSettle = false;
-            while (window.events.empty() && !window.destroyed && Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+            while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+                // Stopping early for an event may leave more queued: the next
+                // read settles again before it sleeps.
+                if (!window.events.empty() || window.destroyed) {
+                    interp.needsSettle = true;
+                    break;
+                }
             }
             continue;
         }

@@ -39,6 +39,21 @@ TEST_F(GuiRead, SelectorChoiceEndsTheReadWithItsKeyAndNewValue) {
     EXPECT_EQ(r.values.at("-S2-"), "Siyah");
 }
 
+TEST_F(GuiRead, EventsQueuedTogetherAreReadOneAfterAnother) {
+    gui::Window& w = open(sampleLayout());
+    // Queued behind each other rather than delivered at once: the second must
+    // not wait in the queue once the first has ended a read.
+    const std::string combo = w.pathOf("-S1-");
+    call({"event", "generate", combo, "<<ComboboxSelected>>", "-when", "tail"});
+    call({"event", "generate", combo, "<<ComboboxSelected>>", "-when", "tail"});
+    for (int i = 0; i < 2; ++i) {
+        const gui::ReadResult r = w.read(2000ms);
+        EXPECT_EQ(r.outcome, Outcome::Event) << "read " << i + 1;
+        EXPECT_EQ(r.event, "-S1-") << "read " << i + 1;
+    }
+    EXPECT_EQ(w.read(0ms).outcome, Outcome::Timeout);
+}
+
 TEST_F(GuiRead, ValuesFollowTheWidgetEvenWithoutAnEvent) {
     gui::Window& w = open(sampleLayout());
     call({w.pathOf("-S2-"), "set", "Turuncu"});
