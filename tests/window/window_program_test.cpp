@@ -13,6 +13,7 @@
 
 #include "tests/support/xvfb_server.h"
 #include "tests/support/wm_close.h"
+#include "tests/window/process_runner.h"
 #include "tests/window/program_driver.h"
 #include "window/app_settings.h"
 #include "window/window_layout.h"
@@ -299,3 +300,28 @@ TEST_F(WindowProgram, LinkOpensTheShownAddressAndThePassStillRefreshes) {
 }
 
 }  // namespace
+
+// --- The keyboard ------------------------------------------------------------
+
+TEST_F(WindowProgram, KeyboardReachesTheSelectorsAndSwitchesTabs) {
+    ASSERT_EQ(program_->pass(), PassResult::Continue);
+    gui::Window& w = program_->window();
+    const auto press = [](const char* key) {
+        const windowtest::ProcessResult r = windowtest::runProcess({"xdotool", "key", key});
+        return r.finished && r.exitStatus == 0;
+    };
+    const auto focusAfter = [&](const char* key, const std::string& expected) {
+        ASSERT_TRUE(press(key)) << "xdotool is needed";
+        EXPECT_TRUE(program_->passUntil([&] { return program_->call({"focus"}) == expected; }))
+            << key << " left the focus on " << program_->call({"focus"});
+    };
+
+    program_->call({"focus", "-force", w.pathOf("-COMBO41-")});
+    ASSERT_TRUE(program_->passUntil([&] { return program_->call({"focus"}) == w.pathOf("-COMBO41-"); }));
+    focusAfter("Tab", w.pathOf("-COMBO42-"));
+    focusAfter("Tab", w.pathOf("-COMBO43-"));
+
+    // Ctrl+Tab shows the next tab, and the pass it wakes refreshes that tab.
+    ASSERT_TRUE(press("ctrl+Tab"));
+    EXPECT_TRUE(program_->passUntil([&] { return program_->text("-YAZ51-") == "Direnç değeri 100.000R, toleransı ±5."; }));
+}
