@@ -62,7 +62,7 @@ gui::Rows tabLayout(core::BandScheme scheme) {
             .initial = std::string(list.defaultEntry()),
             .size = {10, 1},
             .events = true,
-            .key = selectorKey(scheme, slot.number),
+            .key = std::string(selectorKey(scheme, slot.number)),
         });
     }
     return {
@@ -92,8 +92,9 @@ const TabKeys& tabKeysOf(core::BandScheme scheme) {
     throw std::invalid_argument("no tab for band scheme " + std::to_string(core::bandCount(scheme)));
 }
 
-std::string selectorKey(core::BandScheme scheme, int slotNumber) {
-    return "-COMBO" + std::to_string(core::bandCount(scheme)) + std::to_string(slotNumber) + "-";
+std::string_view selectorKey(core::BandScheme scheme, int slotNumber) {
+    const auto row = static_cast<std::size_t>(core::bandCount(scheme) - 4);
+    return kSelectorKeys.at(row).at(static_cast<std::size_t>(slotNumber - 1));
 }
 
 gui::Rows bant4Layout() { return tabLayout(core::BandScheme::Bands4); }

@@ -53,8 +53,16 @@ inline constexpr std::string_view kSecondLineInitial = "...";
 // Arial; it then wraps inside the window instead of running past its edge.
 inline constexpr int kResultWrapPixels = 680;
 
-// "-COMBO" + band count + slot number + "-", e.g. "-COMBO55-".
-std::string selectorKey(core::BandScheme scheme, int slotNumber);
+// "-COMBO" + band count + slot number + "-", e.g. "-COMBO55-". Kept as
+// constants: every pass of the loop looks its tab's keys up.
+inline constexpr std::array<std::array<std::string_view, 6>, 3> kSelectorKeys{{
+    {"-COMBO41-", "-COMBO42-", "-COMBO43-", "-COMBO44-", "-COMBO45-", "-COMBO46-"},
+    {"-COMBO51-", "-COMBO52-", "-COMBO53-", "-COMBO54-", "-COMBO55-", "-COMBO56-"},
+    {"-COMBO61-", "-COMBO62-", "-COMBO63-", "-COMBO64-", "-COMBO65-", "-COMBO66-"},
+}};
+
+// Throws std::out_of_range for a slot number outside 1..6.
+std::string_view selectorKey(core::BandScheme scheme, int slotNumber);
 
 gui::Rows bant4Layout();
 gui::Rows bant5Layout();
