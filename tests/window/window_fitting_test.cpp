@@ -30,7 +30,9 @@ struct ScreenCase {
 // The screens this program is run against, and the scale each must give.
 constexpr ScreenCase kScreens[] = {
     {0, 0, 1},
+    {120, 0, 1.25},
     {144, 0, 1.5},
+    {168, 0, 1.75},
     {192, 0, 2},
     {96, 192, 2},
 };
