@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up time, idle CPU (the program's and the X server's) and resident
 # memory of the built program, each next to a plain wish script that opens an
-# empty window of the same size and title: the floor that Tk itself sets.
+# empty window of the same size and title: the floor that Tk itself sets. The
+# start-up is measured again on a 192-DPI screen, where the window is drawn at
+# scale 2 (1440 x 960).
 #
 #   bench/program_bench.sh [PATH-TO-direnc]
 #
@@ -84,9 +86,18 @@ read -r floor_cpu floor_xcpu floor_rss < <(idle "${floor[@]}")
 read -r subject_cpu subject_xcpu subject_rss < <(idle "${subject[@]}")
 read -r tick_cpu _ _ < <(idle wish "$here/program/tick_floor.tcl")
 
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+start_xvfb "$work" 192 || exit 1
+echo "display at 192 DPI: $DISPLAY"
+floor=(wish "$here/program/floor.tcl" 1440x960)
+read -r floor2_ms subject2_ms < <(startups)
+
 printf '\n%-34s %12s %12s %s\n' "" "wish floor" "direnc" "goal"
 printf '%-34s %12.1f %12.1f %s\n' "start-up to painted window, ms" "$floor_ms" "$subject_ms" \
     "$(awk -v f="$floor_ms" -v s="$subject_ms" 'BEGIN {printf "<= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
+printf '%-34s %12.1f %12.1f %s\n' "  the same at scale 2 (192 DPI), ms" "$floor2_ms" "$subject2_ms" \
+    "$(awk -v f="$floor2_ms" -v s="$subject2_ms" 'BEGIN {printf "<= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
 printf '%-34s %12.3f %12.3f %s\n' "idle CPU, % of one core" "$floor_cpu" "$subject_cpu" \
     "$(awk -v s="$subject_cpu" 'BEGIN {printf "<= 0.100: %s", (s <= 0.1) ? "met" : "MISSED"}')"
 printf '%-34s %12.3f %12s %s\n' "  floor woken every 100 ms, %" "$tick_cpu" "" "(the cost of the poll itself)"

@@ -31,6 +31,8 @@ struct Interp {
     // Tk, input on the X connection, a timer of Tk's own): the next wait lets
     // Tk's event source flush and dispatch before it sleeps.
     bool needsSettle = true;
+    // Screen pixels per pixel of ours, from the desktop's DPI.
+    double scale = 1;
 
     // A fresh Tk path below `parent`: ".w7" under ".", ".w1.w7" under ".w1".
     std::string newPath(std::string_view parent) {

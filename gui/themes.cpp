@@ -2,6 +2,7 @@
 
 #include <tcl.h>
 
+#include "gui/desktop_scale.h"
 #include "gui/tcl_call.h"
 
 namespace gui {
@@ -17,7 +18,10 @@ namespace {
 using tcl::newList;
 using tcl::run;
 
-void configureStyles(Tcl_Interp* interp, const ColourTheme& t) {
+// Tk's own size of a selector's arrow, in pixels.
+constexpr int kSelectorArrowPixels = 14;
+
+void configureStyles(Tcl_Interp* interp, const ColourTheme& t, double scale) {
     run(interp, {"ttk::style", "configure", ".", "-background", t.window, "-foreground", t.text,
                  "-fieldbackground", t.field, "-selectbackground", t.selection,
                  "-selectforeground", t.selectionText, "-bordercolor", t.border, "-lightcolor",
@@ -32,7 +36,8 @@ void configureStyles(Tcl_Interp* interp, const ColourTheme& t) {
                  newList({"pressed", t.buttonPressed}), "-darkcolor",
                  newList({"pressed", t.buttonPressed})});
     run(interp, {"ttk::style", "configure", "TCombobox", "-fieldbackground", t.field, "-foreground",
-                 t.fieldText, "-background", t.button, "-arrowcolor", t.text});
+                 t.fieldText, "-background", t.button, "-arrowcolor", t.text, "-arrowsize",
+                 scaledPixels(kSelectorArrowPixels, scale)});
     // clam greys out read-only fields; ours stay input-white, and focus shows
     // as the selection colour.
     run(interp, {"ttk::style", "map", "TCombobox", "-fieldbackground",
@@ -71,12 +76,12 @@ void addOptions(Tcl_Interp* interp, const ColourTheme& t) {
 
 }  // namespace
 
-void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse) {
+void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse, double scale) {
     if (firstUse) run(interp, {"ttk::style", "theme", "create", theme.name, "-parent", "clam"});
     run(interp, {"ttk::style", "theme", "use", theme.name});
     // A theme's styles are set each time it is put in force: cheap, and a
     // theme switched away from and back again looks the same.
-    configureStyles(interp, theme);
+    configureStyles(interp, theme, scale);
     addOptions(interp, theme);
 }
 

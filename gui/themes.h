@@ -44,7 +44,8 @@ static_assert(themeNamesAreUnique());
 const ColourTheme* findColourTheme(std::string_view name);
 
 // Creates the ttk theme on first use, makes it current, and sets the option
-// database for the plain Tk widgets made afterwards. Throws Error.
-void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse);
+// database for the plain Tk widgets made afterwards. Pixel figures of the
+// styles are multiplied by `scale`. Throws Error.
+void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse, double scale);
 
 }  // namespace gui

@@ -8,11 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "gui/desktop_scale.h"
 #include "gui/event_command.h"
 #include "gui/interp.h"
 #include "gui/notifier.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
+#include "gui/tk_scaling.h"
 #include "gui/window.h"
 #include "gui/window_builder.h"
 #include "gui/window_state.h"
@@ -79,6 +81,10 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
         // Likewise no input context for each widget window, each one a round
         // trip to the X server.
         tcl::run(tclInterp, {"tk", "useinputmethods", "0"});
+        // Before any widget exists, so every one is made at the desktop's scale.
+        const Tk_Window main = Tk_MainWindow(tclInterp);
+        interp->scale = scaleForDpi(desktopDpi(Tk_Display(main), Tk_ScreenNumber(main)));
+        applyDesktopScale(tclInterp, interp->scale);
     } catch (const Error& e) {
         reason = e.what();
         Tcl_DeleteInterp(tclInterp);
@@ -95,6 +101,8 @@ Toolkit::~Toolkit() {
     Tcl_DeleteInterp(interp_->tcl);
 }
 
+double Toolkit::scale() const { return interp_->scale; }
+
 std::vector<std::string_view> Toolkit::themeNames() {
     std::vector<std::string_view> names;
     for (const ColourTheme& theme : kColourThemes) names.push_back(theme.name);
@@ -110,7 +118,7 @@ void Toolkit::useTheme(std::string_view name) {
                     "\" (known: " + known + ")");
     }
     const bool firstUse = !interp_->createdThemes.contains(name);
-    applyColourTheme(interp_->tcl, *theme, firstUse);
+    applyColourTheme(interp_->tcl, *theme, firstUse, interp_->scale);
     interp_->createdThemes.emplace(name);
     interp_->buttonStyles.clear();  // styles belong to the theme they were made in
 }
@@ -171,7 +179,8 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     std::unique_ptr<Window> result(new Window(interp, std::move(state)));
 
     const std::string geometry =
-        std::to_string(layout.pixels.width) + "x" + std::to_string(layout.pixels.height);
+        std::to_string(scaledPixels(layout.pixels.width, interp.scale)) + "x" +
+        std::to_string(scaledPixels(layout.pixels.height, interp.scale));
     tcl::run(interp.tcl, {"wm", "title", window.path, layout.title});
     // A fixed geometry keeps rows wider than the window from widening it; they
     // are cut at the right edge instead.

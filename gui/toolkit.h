@@ -37,6 +37,10 @@ public:
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
+    // Screen pixels per pixel given to the layer (window and canvas sizes,
+    // wrap widths): the desktop's DPI / 96 to a quarter, at least 1.
+    double scale() const;
+
     // Names of the colour themes the layer knows.
     static std::vector<std::string_view> themeNames();
 

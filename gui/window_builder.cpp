@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "gui/desktop_scale.h"
 #include "gui/event_command.h"
 #include "gui/tcl_call.h"
 #include "gui/toolkit.h"
@@ -62,6 +63,9 @@ public:
     }
 
 private:
+    // A pixel figure of ours in screen pixels.
+    int px(int pixels) const { return scaledPixels(pixels, interp_.scale); }
+
     std::size_t record(ElementKind kind, const std::string& key, const std::string& path) {
         if (!key.empty() && window_.byKey.contains(key)) fail("duplicate key " + quoted(key));
         PlacedElement element;
@@ -82,7 +86,7 @@ private:
         // ttk labels size by characters only; the height follows the text.
         if (label.size) command.add({"-width", label.size->width});
         if (label.font) command.add({"-font", fontWord(*label.font)});
-        if (label.wrapPixels) command.add({"-wraplength", *label.wrapPixels});
+        if (label.wrapPixels) command.add({"-wraplength", px(*label.wrapPixels)});
         command.run(interp_.tcl);
         const std::size_t index = record(ElementKind::Label, label.key, path);
         window_.elements[index].text = label.caption;
@@ -136,13 +140,14 @@ private:
             fail("canvas " + quoted(canvas.key) + " has an empty coordinate box");
         // No highlight ring or border: the window is exactly its pixel size and
         // canvas coordinates are window pixels.
-        Command command{"canvas", path, "-width", canvas.pixels.width, "-height",
-                        canvas.pixels.height, "-highlightthickness", 0, "-borderwidth", 0};
+        const Size pixels{px(canvas.pixels.width), px(canvas.pixels.height)};
+        Command command{"canvas", path, "-width", pixels.width, "-height", pixels.height,
+                        "-highlightthickness", 0, "-borderwidth", 0};
         if (!canvas.background.empty()) command.add({"-background", canvas.background});
         command.run(interp_.tcl);
         const std::size_t index = record(ElementKind::Canvas, canvas.key, path);
         PlacedElement& placed = window_.elements[index];
-        placed.box = {canvas.pixels, canvas.bottomLeft, canvas.topRight};
+        placed.box = {pixels, canvas.bottomLeft, canvas.topRight};
         if (canvas.events && !canvas.key.empty()) {
             placed.sendsEvents = true;
             placed.eventName = canvas.key;

@@ -5,8 +5,10 @@
 # which takes the focus along to the new tab's first selector).
 #
 #   scripts/screenshots.sh [PATH-TO-direnc]
+#   SCALE=2 scripts/screenshots.sh     # a 192-DPI screen: docs/bant4@2x.png, ...
 #
-# Without a path it builds the optimised program first. Starts its own Xvfb.
+# Without a path it builds the optimised program first. Starts its own Xvfb,
+# at 96 × SCALE DPI when SCALE is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xvfb.sh
@@ -33,7 +35,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb "$work" || exit 1
+scale="${SCALE:-1}"
+case "$scale" in
+    1) dpi=""; suffix="" ;;
+    1.25|1.5|1.75|2|2.5|3|4) dpi=$(awk -v s="$scale" 'BEGIN {print 96 * s}'); suffix="@${scale}x" ;;
+    *) echo "SCALE must be 1, 1.25, 1.5, 1.75, 2, 2.5, 3 or 4" >&2; exit 1 ;;
+esac
+start_xvfb "$work" $dpi || exit 1
 
 "$program" &
 program_pid=$!
@@ -51,14 +59,17 @@ pick() {
     for _ in $(seq "$steps"); do xdotool key "$key"; done
     press Return
 }
-shoot() { settle; import -window "$window" "$root/docs/$1"; echo "wrote docs/$1"; }
+shoot() {
+    local name="$1$suffix.png"
+    settle; import -window "$window" "$root/docs/$name"; echo "wrote docs/$name"
+}
 
 # 4 Bant: Sarı, Mor, Kırmızı, Altın (4.7K). The first Tab reaches the tabs.
 press Tab
 press Tab; pick 3
 press Tab; pick 7
 press Tab; pick 2
-shoot bant4.png
+shoot bant4
 
 # 5 Bant: Yeşil, Mavi, Gri, Turuncu, Turuncu (568K ±0.05).
 press ctrl+Tab; pick 4
@@ -66,7 +77,7 @@ press Tab; pick 6
 press Tab; pick 8
 press Tab; pick 3
 press Tab; pick -7
-shoot bant5.png
+shoot bant5
 
 # 6 Bant: Kahve, Kırmızı, Kahve, Kırmızı, Kahve, Kahve (12.1K ±1, 100ppm/°C).
 press ctrl+Tab
@@ -75,4 +86,4 @@ press Tab; pick 1
 press Tab; pick 2
 press Tab; pick -9
 press Tab; pick -5
-shoot bant6.png
+shoot bant6

@@ -22,6 +22,18 @@ TEST_F(GuiLayout, WindowIsOnScreenBeforeTheFirstRead) {
     EXPECT_EQ(call({"wm", "title", top}), "Deneme");
 }
 
+// Xvfb's screen reports 100 DPI: scale 1, and a point is a point of a 96-DPI
+// screen, so the layout is the same as on one.
+TEST_F(GuiLayout, AHundredDpiScreenDrawsAtScaleOneWithPointsOfA96DpiScreen) {
+    EXPECT_EQ(toolkit().scale(), 1.0);
+    // Tk keeps the scaling as a screen width in whole millimetres: close, not exact.
+    EXPECT_NEAR(std::stod(call({"tk", "scaling"})), 96.0 / 72, 0.005);
+    EXPECT_EQ(call({"winfo", "pixels", ".", "12p"}), "16");
+    gui::Window& w = open(sampleLayout());
+    EXPECT_EQ(call({"winfo", "width", w.pathOf("cv")}), "300");
+    EXPECT_EQ(call({"winfo", "height", w.pathOf("cv")}), "100");
+}
+
 TEST_F(GuiLayout, RowsWiderThanTheWindowAreCutNotWidening) {
     const std::string longText(200, 'M');
     gui::WindowSpec layout{

@@ -1,9 +1,14 @@
 // No text is cut: the widest result lines, every header and selector and the
 // footer all lie inside the 720 × 480 window, whatever font stands in for
-// Arial and Helvetica.
+// Arial and Helvetica. The same tests run against screens of higher DPI (see
+// CMakeLists.txt), where the window and its strips grow by the screen's scale
+// and everything still fits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,39 @@
 namespace {
 
 using windowtest::ProgramDriver;
+
+struct ScreenCase {
+    int dpi;     // what the screen reports; 0: Xvfb's own 100
+    int xftDpi;  // what the desktop sets; 0: nothing
+    double scale;
+};
+
+// The screens this program is run against, and the scale each must give.
+constexpr ScreenCase kScreens[] = {
+    {0, 0, 1},
+    {120, 0, 1.25},
+    {144, 0, 1.5},
+    {168, 0, 1.75},
+    {192, 0, 2},
+    {96, 192, 2},
+};
+
+double expectedScale() {
+    const testsupport::XvfbOptions options = testsupport::xvfbOptionsFromEnvironment();
+    for (const ScreenCase& screen : kScreens)
+        if (screen.dpi == options.dpi && screen.xftDpi == options.xftDpi) return screen.scale;
+    ADD_FAILURE() << "no expected scale for a screen of " << options.dpi << " DPI with Xft.dpi " << options.xftDpi;
+    return 1;
+}
+
+int scaled(int pixels) { return static_cast<int>(std::lround(pixels * expectedScale())); }
+
+std::vector<double> numbers(const std::string& text) {
+    std::vector<double> out;
+    std::istringstream in(text);
+    for (double v = 0; in >> v;) out.push_back(v);
+    return out;
+}
 
 struct WidestCase {
     std::string name;
@@ -33,9 +71,9 @@ const std::vector<WidestCase> kWidest{
     {"SixBandsGroupedLimit", 2, {"Beyaz", "Beyaz", "Beyaz", "Beyaz", "Gümüş", "Siyah"}},
 };
 
-class WindowFitting : public ::testing::TestWithParam<WidestCase> {
+class FittingBase {
 protected:
-    void SetUp() override {
+    void open() {
         REQUIRE_XVFB();
         program_ = std::make_unique<ProgramDriver>();
         top_ = program_->topPath();
@@ -43,6 +81,15 @@ protected:
         topEdge_ = program_->rootY(top_);
         right_ = left_ + program_->width(top_);
         bottom_ = topEdge_ + program_->height(top_);
+    }
+
+    // Shows the tab and lets it be drawn.
+    void showTab(int index) {
+        const std::string notebook = program_->window().pathOf(window::kTabGroupKey);
+        program_->call({notebook, "select", std::to_string(index)});
+        const std::string page = program_->call({notebook, "select"});
+        ASSERT_TRUE(program_->passUntil([&] { return program_->call({"winfo", "ismapped", page}) == "1"; }));
+        program_->pass();
     }
 
     int measure(const std::string& widget) { return program_->textWidth(widget); }
@@ -58,7 +105,7 @@ protected:
         EXPECT_LE(y + program_->height(widget), bottom_);
     }
 
-    // Left-aligned text, possibly wrapped at the label's wrap length.
+    // Text, possibly wrapped at the label's wrap length, lies inside the window.
     void expectLineVisible(const std::string& label) {
         SCOPED_TRACE(program_->call({label, "cget", "-text"}));
         const int textWidth = measure(label);
@@ -75,6 +122,22 @@ protected:
         EXPECT_LE(program_->rootY(label) + program_->height(label), bottom_);
     }
 
+    // The widget and every widget below it that the window shows now: pages of
+    // hidden tabs and the lists that selectors drop down are left out.
+    void collectShown(const std::string& path, std::vector<std::string>& out) {
+        const bool notebook = program_->call({"winfo", "class", path}) == "TNotebook";
+        const std::string shownPage = notebook ? program_->call({path, "select"}) : "";
+        const std::string children = program_->call({"winfo", "children", path});
+        const int count = std::stoi(program_->call({"llength", children}));
+        for (int i = 0; i < count; ++i) {
+            const std::string child = program_->call({"lindex", children, std::to_string(i)});
+            if (program_->call({"winfo", "toplevel", child}) != top_) continue;
+            if (notebook && child != shownPage) continue;
+            out.push_back(child);
+            collectShown(child, out);
+        }
+    }
+
     std::unique_ptr<ProgramDriver> program_;
     std::string top_;
     int left_ = 0;
@@ -83,11 +146,19 @@ protected:
     int bottom_ = 0;
 };
 
+class WindowFitting : public FittingBase, public ::testing::TestWithParam<WidestCase> {
+protected:
+    void SetUp() override {
+        REQUIRE_XVFB();
+        open();
+    }
+};
+
 TEST_P(WindowFitting, ResultLinesHeadersAndSelectorsLieInsideTheWindow) {
     const WidestCase& c = GetParam();
     const window::TabKeys& keys = window::kTabKeys.at(static_cast<std::size_t>(c.tab));
-    EXPECT_EQ(right_ - left_, 720);
-    EXPECT_EQ(bottom_ - topEdge_, 480);
+    EXPECT_EQ(right_ - left_, scaled(720));
+    EXPECT_EQ(bottom_ - topEdge_, scaled(480));
 
     const std::string notebook = program_->window().pathOf(window::kTabGroupKey);
     program_->call({notebook, "select", std::to_string(c.tab)});
@@ -123,6 +194,83 @@ TEST_P(WindowFitting, ResultLinesHeadersAndSelectorsLieInsideTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Widest, WindowFitting, ::testing::ValuesIn(kWidest),
                          [](const auto& info) { return info.param.name; });
+
+class EachTabFitting : public FittingBase, public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        REQUIRE_XVFB();
+        open();
+    }
+};
+
+// Whatever the scale, nothing the tab shows falls outside the window, is left
+// unmapped for want of room, or gets less room than it asks for; texts that
+// do not wrap fit on their line.
+TEST_P(EachTabFitting, EveryShownElementIsMappedInsideTheWindowAndUncut) {
+    ASSERT_NO_FATAL_FAILURE(showTab(GetParam()));
+    std::vector<std::string> shown;
+    collectShown(top_, shown);
+    ASSERT_FALSE(shown.empty());
+    int texts = 0;
+    for (const std::string& widget : shown) {
+        const std::string cls = program_->call({"winfo", "class", widget});
+        expectInside(widget, cls);
+        SCOPED_TRACE(cls + " " + widget);
+        if ((cls == "TLabel" || cls == "TButton") && !program_->call({widget, "cget", "-text"}).empty()) {
+            ++texts;
+            const std::string wrap = cls == "TLabel" ? program_->call({widget, "cget", "-wraplength"}) : "";
+            if (!wrap.empty() && std::stoi(program_->call({"winfo", "pixels", widget, wrap})) > 0) {
+                expectLineVisible(widget);
+            } else {
+                EXPECT_LE(measure(widget), program_->width(widget));
+            }
+        } else if (cls == "TCombobox" || cls == "Canvas") {
+            EXPECT_LE(std::stoi(program_->call({"winfo", "reqwidth", widget})), program_->width(widget));
+            EXPECT_LE(std::stoi(program_->call({"winfo", "reqheight", widget})), program_->height(widget));
+        }
+    }
+    EXPECT_GT(texts, 0) << "no text found to check";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, EachTabFitting, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Tab" + std::to_string(info.param + 1); });
+
+class ScaledWindow : public FittingBase, public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_XVFB();
+        open();
+    }
+};
+
+// The window, each strip and its bands grow by the scale; the strip keeps its
+// shape because its coordinate box stays 300 × 100.
+TEST_F(ScaledWindow, WindowStripsAndBandsGrowByTheScale) {
+    EXPECT_DOUBLE_EQ(program_->tk().scale(), expectedScale());
+    EXPECT_EQ(program_->width(top_), scaled(720));
+    EXPECT_EQ(program_->height(top_), scaled(480));
+    const double s = expectedScale();
+    for (const window::TabKeys& keys : window::kTabKeys) {
+        SCOPED_TRACE(std::string(keys.canvasKey));
+        const window::BandStrip& strip = program_->strips().of(keys.scheme);
+        const std::string canvas = program_->window().pathOf(keys.canvasKey);
+        EXPECT_EQ(std::stoi(program_->call({canvas, "cget", "-width"})), scaled(300));
+        EXPECT_EQ(std::stoi(program_->call({canvas, "cget", "-height"})), scaled(100));
+        for (std::size_t band = 0; band < strip.rectangles.size(); ++band) {
+            const window::BandSpan& span = window::kBandSpans.at(band);
+            const std::vector<double> coords =
+                numbers(program_->call({canvas, "coords", std::to_string(strip.rectangles[band])}));
+            const std::vector<double> expected{span.a * s, (100 - window::y2) * s, span.b * s,
+                                               (100 - window::y1) * s};
+            ASSERT_EQ(coords.size(), 4u);
+            for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(coords[i], expected[i], 1e-9) << "band " << band + 1;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(showTab(2));
+    const std::string canvas = program_->window().pathOf(window::kTabKeys[2].canvasKey);
+    EXPECT_EQ(program_->width(canvas), scaled(300));
+    EXPECT_EQ(program_->height(canvas), scaled(100));
+}
 
 TEST(WindowFooter, ButtonsAndLabelsAreInsideAndReadable) {
     REQUIRE_XVFB();

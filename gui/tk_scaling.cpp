@@ -1,0 +1,33 @@
+#include "gui/tk_scaling.h"
+
+#include <tcl.h>
+
+#include <array>
+#include <string_view>
+
+#include "gui/desktop_scale.h"
+#include "gui/tcl_call.h"
+
+namespace gui {
+namespace {
+
+// The fonts Tk defines for its widgets, list drop-downs and tab titles. Some
+// builds size them in pixels (a negative size), which `tk scaling` ignores.
+constexpr std::array<std::string_view, 9> kStandardFonts{
+    "TkDefaultFont", "TkTextFont", "TkHeadingFont", "TkMenuFont",  "TkCaptionFont",
+    "TkSmallCaptionFont", "TkIconFont", "TkTooltipFont", "TkFixedFont",
+};
+
+}  // namespace
+
+void applyDesktopScale(Tcl_Interp* interp, double scale) {
+    tcl::run(interp, {"tk", "scaling", scale * kBaseDpi / 72});
+    for (std::string_view font : kStandardFonts) {
+        int size = 0;
+        if (Tcl_GetIntFromObj(nullptr, tcl::run(interp, {"font", "configure", font, "-size"}), &size) != TCL_OK)
+            continue;
+        if (size < 0) tcl::run(interp, {"font", "configure", font, "-size", -scaledPixels(-size, scale)});
+    }
+}
+
+}  // namespace gui
