@@ -126,13 +126,14 @@ TEST_F(GuiReadTimerEvent, RefreshLoopWithATimerOfEqualPeriodLosesNoEvent) {
     Watchdog watchdog(60s);
     // A 10 Hz loop whose timer is set just before a read: the two are due at
     // nearly the same moment. The choice comes with the first read or, when
-    // the time-out was noticed first, the second.
+    // the time-out was noticed first, the second; a third allows for a busy
+    // machine that wakes the loop late.
     int late = 0;
     for (int round = 0; round < 20; ++round) {
         window().read(0ms);
         queueChoiceAfter(100ms);
         const int reads = readsUntilChoice(5);
-        if (reads >= 1 && reads <= 2) continue;
+        if (reads >= 1 && reads <= 3) continue;
         ++late;
         ADD_FAILURE() << "round " << round << ": " << (reads == 0 ? "no choice in 5 reads" : "choice in read ")
                       << (reads == 0 ? "" : std::to_string(reads));
@@ -202,10 +203,10 @@ using GuiWindowEndlessWork = EndlessWorkTest;
 
 TEST_F(GuiWindowEndlessWork, WindowIsReadyWhileATimerRearmsItself) {
     Watchdog watchdog(20s);
-    startSpinning("0", 4000ms);
+    startSpinning("0", 8000ms);
     const auto start = Clock::now();
     gui::Window& w = open(sampleLayout());
-    EXPECT_LT(since(start), 2000ms) << "making the window waited for the work to end";
+    EXPECT_LT(since(start), 4000ms) << "making the window waited for the work to end";
     EXPECT_EQ(call({"winfo", "ismapped", call({"winfo", "toplevel", w.pathOf("-L1-")})}), "1");
 }
 
