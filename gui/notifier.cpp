@@ -86,11 +86,13 @@ short pollEventsOf(int mask) {
     return events;
 }
 
+// As select() reports them, which is what Tcl's channels expect: an error
+// (a pipe whose reader has gone) is readable and writable, so the next read or
+// write meets it; a hang-up is readable, so a reader meets the end of file.
 int tclMaskOf(short revents) {
     int mask = 0;
-    // A hang-up or error reads as readable, as select() reports it.
-    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) mask |= TCL_READABLE;
-    if ((revents & POLLOUT) != 0) mask |= TCL_WRITABLE;
+    if ((revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) mask |= TCL_READABLE;
+    if ((revents & (POLLOUT | POLLERR | POLLNVAL)) != 0) mask |= TCL_WRITABLE;
     if ((revents & POLLPRI) != 0) mask |= TCL_EXCEPTION;
     return mask;
 }
@@ -116,9 +118,10 @@ int waitForEvent(const Tcl_Time* time) {
     }
     // The handler list is unchanged since `polled` was built from it.
     for (std::size_t i = 1; i < polled.size(); ++i) {
-        const int mask = tclMaskOf(polled[i].revents);
-        if (mask == 0) continue;
         FileHandler& handler = notifier.handlers[i - 1];
+        // Only what the owner asked for: an event nobody handles is work for nothing.
+        const int mask = tclMaskOf(polled[i].revents) & handler.mask;
+        if (mask == 0) continue;
         if (handler.readyMask == 0) {
             auto* event = reinterpret_cast<FileEvent*>(ckalloc(sizeof(FileEvent)));
             event->header.proc = serviceFileEvent;

@@ -11,6 +11,7 @@
 #include "gui/desktop_scale.h"
 #include "gui/event_command.h"
 #include "gui/interp.h"
+#include "gui/loop_deadline.h"
 #include "gui/notifier.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
@@ -142,21 +143,22 @@ std::vector<std::string> Toolkit::takeBackgroundErrors() {
 
 namespace {
 
-void onTimer(ClientData flag) noexcept { *static_cast<bool*>(flag) = true; }
-
 // Runs the event loop until the toplevel is mapped or a bounded wait has
-// passed, then until nothing is left to do.
+// passed, then until nothing is left to do or a shorter bound has passed:
+// work that re-arms itself at once never leaves nothing to do.
 void realise(WindowState& window) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!window.destroyed && !Tk_IsMapped(window.tkWindow) &&
-           std::chrono::steady_clock::now() < deadline) {
-        bool woke = false;
-        Tcl_TimerToken timer = Tcl_CreateTimerHandler(20, onTimer, &woke);
-        while (!woke && !window.destroyed && !Tk_IsMapped(window.tkWindow))
+    using Clock = LoopDeadline::Clock;
+    {
+        const LoopDeadline mapLimit(Clock::now() + std::chrono::seconds(5));
+        while (!window.destroyed && !Tk_IsMapped(window.tkWindow) && !mapLimit.reached()) {
             Tcl_DoOneEvent(TCL_ALL_EVENTS);
-        Tcl_DeleteTimerHandler(timer);
+            // Tk lays out and maps from idle handlers, which a turn of the loop
+            // reaches only when no timer or other event is due.
+            Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT);
+        }
     }
-    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+    const auto settled = Clock::now() + std::chrono::milliseconds(500);
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0 && Clock::now() < settled) {
     }
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "gui/interp.h"
+#include "gui/loop_deadline.h"
 #include "gui/notifier.h"
 #include "gui/tcl_call.h"
 #include "gui/toolkit.h"
@@ -30,8 +31,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-void onTimer(ClientData flag) noexcept { *static_cast<bool*>(flag) = true; }
 
 }  // namespace
 
@@ -101,38 +100,44 @@ char* onSelectorWritten(ClientData data, Tcl_Interp* interp, const char* name1, 
 
 constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 
-// Waits for the first queued event, the time-out, or the window's end.
+// Waits for the first queued event, the deadline, or the window's end.
 //
 // Tk's window-event source flushes the X connection and asks it for events
 // (four system calls) every time the event loop turns, even when nothing
 // happened. So the loop lets that source run only when there is something for
-// it: a change made through us, events already in Xlib's queue, or a wake-up
-// that was not our own time-out. An idle pass then costs a single poll().
-void waitForEvent(Interp& interp, WindowState& window, std::chrono::milliseconds timeout) {
-    const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX);
+// it: a change made through us, events already in Xlib's queue, or anything
+// the loop ran that was not the deadline (a file handler, a timer of Tk's,
+// which may queue window events). An idle pass then costs a single poll().
+//
+// Settling stops at `settleEnd`, so work that re-arms itself at once (a timer
+// or idle handler that schedules itself again) cannot hold the read; what it
+// leaves is settled by the next read.
+void waitForEvent(Interp& interp, WindowState& window, LoopDeadline::Clock::time_point deadlineAt,
+                  LoopDeadline::Clock::time_point settleEnd) {
     Display* display = Tk_Display(window.tkWindow);
-    bool timedOut = false;
-    Tcl_TimerToken timer = Tcl_CreateTimerHandler(static_cast<int>(ms), onTimer, &timedOut);
-    while (window.events.empty() && !timedOut && !window.destroyed && Tk_GetNumMainWindows() > 0) {
+    const LoopDeadline deadline(deadlineAt);
+    while (window.events.empty() && !deadline.reached() && !window.destroyed && Tk_GetNumMainWindows() > 0) {
         if (interp.needsSettle || XQLength(display) > 0) {
             interp.needsSettle = false;
             while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
-                // Stopping early for an event may leave more queued: the next
-                // read settles again before it sleeps.
-                if (!window.events.empty() || window.destroyed) {
+                // Stopping early may leave more queued: the next read settles
+                // again before it sleeps.
+                if (!window.events.empty() || window.destroyed || LoopDeadline::Clock::now() >= settleEnd) {
                     interp.needsSettle = true;
                     break;
                 }
             }
+            if (LoopDeadline::Clock::now() >= settleEnd) break;
             continue;
         }
-        // The notifier still wakes on the X connection and on every timer.
         const unsigned long wakes = descriptorWakeCount();
         Tcl_DoOneEvent(TCL_FILE_EVENTS | TCL_TIMER_EVENTS | TCL_IDLE_EVENTS);
-        if (!timedOut || descriptorWakeCount() != wakes) interp.needsSettle = true;
+        if (!deadline.reached() || descriptorWakeCount() != wakes) interp.needsSettle = true;
     }
-    Tcl_DeleteTimerHandler(timer);
 }
+
+// However short the read, what is already waiting gets this long to settle.
+constexpr std::chrono::milliseconds kShortestSettle{10};
 
 }  // namespace
 
@@ -153,12 +158,20 @@ ReadResult Window::read(std::chrono::milliseconds timeout) {
     WindowState& window = *state_;
     if (window.toolkitGone || window.closedByUs) requireOpen(window);
     if (Tk_GetNumMainWindows() == 0) window.destroyed = true;
+    // Far enough for any wait, near enough for the clock's arithmetic.
+    const auto wait = std::clamp(timeout, std::chrono::milliseconds::zero(), std::chrono::milliseconds(INT_MAX));
+    const auto start = LoopDeadline::Clock::now();
+    const auto settleEnd = start + std::max<std::chrono::milliseconds>(wait, kShortestSettle);
     if (!window.destroyed) {
         // Draw what the last pass changed before waiting; what was drawn
         // still has to be sent to the X server.
-        while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) interp_.needsSettle = true;
+        while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) {
+            interp_.needsSettle = true;
+            if (LoopDeadline::Clock::now() >= settleEnd) break;  // an idle handler that re-arms itself
+        }
     }
-    if (!window.closeSeen && window.events.empty() && !window.destroyed) waitForEvent(interp_, window, timeout);
+    if (!window.closeSeen && window.events.empty() && !window.destroyed)
+        waitForEvent(interp_, window, start + wait, settleEnd);
 
     ReadResult result;
     if (!window.closeSeen && !window.events.empty()) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fixed3_reference.h"
+#include "tests/support/xvfb_server.h"
 
 extern char** environ;
 
@@ -192,7 +193,11 @@ protected:
                 if (useLocale(name)) return;
             }
         }
-        GTEST_SKIP() << "no locale with a decimal comma is installed and localedef could not make one";
+        const char* why = "no locale with a decimal comma is installed and localedef could not make one"
+                          " (the package locales holds its sources)";
+        // CI must run it: a missing locale there is a fault of the machine's set-up.
+        if (testsupport::runningUnderCi()) FAIL() << why;
+        GTEST_SKIP() << why;
     }
 
     void TearDown() override {

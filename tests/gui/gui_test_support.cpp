@@ -1,9 +1,11 @@
 #include "tests/gui/gui_test_support.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -30,6 +32,26 @@ bool waitUntil(gui::Toolkit& toolkit, const std::function<bool()>& done,
         toolkit.call({"vwait", "::tkrowsTestTick"});
     }
     return true;
+}
+
+namespace {
+
+void onWatchdog(int) {
+    static const char message[] = "\nwatchdog: the test did not finish in time (a wait that never ends)\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(3);
+}
+
+}  // namespace
+
+Watchdog::Watchdog(std::chrono::seconds limit) {
+    std::signal(SIGALRM, onWatchdog);
+    alarm(static_cast<unsigned>(limit.count()));
+}
+
+Watchdog::~Watchdog() {
+    alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
 }
 
 int runTool(const std::vector<std::string>& argv) {

@@ -23,6 +23,17 @@ gui::Toolkit* sharedToolkit(std::string& why);
 bool waitUntil(gui::Toolkit& toolkit, const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+// Ends the whole test process with a message when a check that could hang
+// (a read that never returns) has not finished within `limit`, so the fault
+// fails fast instead of waiting for the test runner's time-out. One at a time.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
+
 // Runs an external tool (argv[0] looked up on PATH) and returns its exit
 // status, or -1 when it could not be started.
 int runTool(const std::vector<std::string>& argv);

@@ -5,41 +5,68 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "gui/toolkit.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
 struct LoadCase {
     const char* name;
-    const char* display;  // nullptr: DISPLAY unset
-    const char* reason;
+    bool unreachable;  // false: DISPLAY unset; true: a display no server answers on
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 const LoadCase kLoadCases[] = {
-    {"NoDisplayVariable", nullptr, "no display name and no $DISPLAY environment variable"},
-    {"DisplayNotThere", ":77", "couldn't connect to display \":77\""},
+    {"NoDisplayVariable", false},
+    {"DisplayNotThere", true},
 };
+
+// A display number no X server answers on: no socket file, no abstract socket
+// of the same name (where Xlib tries first) and no lock file.
+std::optional<std::string> unusedDisplay() {
+    std::ifstream table("/proc/net/unix");
+    const std::string sockets{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
+    for (int number = 77; number < 100; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+        if (sockets.find("@" + socket + "\n") != std::string::npos) continue;
+        return ":" + std::to_string(number);
+    }
+    return std::nullopt;
+}
 
 class GuiLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(GuiLoad, FailsWithTheToolkitsReason) {
     const LoadCase& c = GetParam();
-    if (c.display != nullptr && access("/tmp/.X11-unix/X77", F_OK) == 0)
-        GTEST_SKIP() << "an X server listens on :77 here";
+    std::optional<std::string> display;
+    std::string expected = "no display name and no $DISPLAY environment variable";
+    if (c.unreachable) {
+        display = unusedDisplay();
+        if (!display) {
+            const char* why = "X servers answer on every display from :77 to :99";
+            if (testsupport::runningUnderCi()) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        expected = "couldn't connect to display \"" + *display + "\"";
+    }
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        if (c.display == nullptr) unsetenv("DISPLAY");
-        else setenv("DISPLAY", c.display, 1);
+        if (display) setenv("DISPLAY", display->c_str(), 1);
+        else unsetenv("DISPLAY");
         std::string reason;
         const bool loaded = gui::Toolkit::load("gui_load_test", reason) != nullptr;
         const std::string report = (loaded ? "loaded\n" : "failed\n") + reason;
@@ -60,7 +87,7 @@ TEST_P(GuiLoad, FailsWithTheToolkitsReason) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "loading crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(report, std::string("failed\n") + c.reason);
+    EXPECT_EQ(report, "failed\n" + expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, GuiLoad, ::testing::ValuesIn(kLoadCases),

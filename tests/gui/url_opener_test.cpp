@@ -85,9 +85,12 @@ int zombieChildren() {
 }
 
 TEST_F(GuiUrlOpener, AddressArrivesAsOneUntouchedArgument) {
-    const std::string address =
-        "https://example.org/a b?x=1&y=2;touch " + (root_ / "injected").string() +
-        " $(touch " + (root_ / "injected").string() + ") `id` 'q' \"d\" | > * \\ ğ";
+    // Were the address ever given to a shell, the command substitution in its
+    // first word would run before the opener starts: by full path, since the
+    // stand-in PATH holds nothing else.
+    const std::string touch = "/usr/bin/touch " + (root_ / "injected").string();
+    const std::string address = "https://example.org/$(" + touch + ")/a b?x=1&y=2;" + touch +
+                                " `id` 'q' \"d\" | > * \\ ğ";
     ASSERT_TRUE(gui::openUrl(address));
     const auto calls = waitForCalls(1);
     ASSERT_EQ(calls.size(), 1U);

@@ -141,8 +141,26 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     const int originX = field(info.out, "Absolute upper-left X:");
     const int originY = field(info.out, "Absolute upper-left Y:");
 
-    // Centres of the four 4-band rectangles; y 45 up from the strip's bottom.
-    const std::array<Rgb, 4> expected{{{0xa5, 0x2a, 0x2a}, {0, 0, 0}, {0, 0, 0}, {0xff, 0xd7, 0x00}}};
+    // Each 4-band rectangle, sampled across its middle just inside its top and
+    // bottom edges, and the strip's own colour just outside them. The strip is
+    // 100 pixels high and Tk's y grows downwards, so a band from y1 to y2 up
+    // from the bottom covers rows 100 - y2 to 100 - y1: a strip drawn upside
+    // down puts band colour above the top and background inside the bottom.
+    constexpr int kStripHeight = 100;
+    constexpr int kTopRow = kStripHeight - static_cast<int>(window::y2);
+    constexpr int kBottomRow = kStripHeight - static_cast<int>(window::y1);
+    constexpr int kInset = 4;  // clear of the one-pixel outline
+    const Rgb background{0xad, 0xd8, 0xe6};  // lightblue
+    const std::array<Rgb, 4> bandColours{{{0xa5, 0x2a, 0x2a}, {0, 0, 0}, {0, 0, 0}, {0xff, 0xd7, 0x00}}};
+    struct Sample {
+        const char* where;
+        int row;
+        bool inside;
+    };
+    const std::array<Sample, 4> samples{{{"above the top edge", kTopRow - kInset, false},
+                                         {"below the top edge", kTopRow + kInset, true},
+                                         {"above the bottom edge", kBottomRow - kInset, true},
+                                         {"below the bottom edge", kBottomRow + kInset, false}}};
     bool painted = false;
     std::string seen;
     while (!painted && std::chrono::steady_clock::now() < deadline + 10s) {
@@ -153,15 +171,20 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
         }
         painted = true;
         seen.clear();
-        for (std::size_t band = 0; band < expected.size(); ++band) {
+        for (std::size_t band = 0; band < bandColours.size(); ++band) {
             const window::BandSpan& span = window::kBandSpans.at(band);
-            const Rgb got = shot->at(offsets.stripX + static_cast<int>((span.a + span.b) / 2), offsets.stripY + 55);
-            seen += std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b) + " ";
-            painted = painted && near(got, expected[band]);
+            const int x = offsets.stripX + static_cast<int>((span.a + span.b) / 2);
+            for (const Sample& sample : samples) {
+                const Rgb got = shot->at(x, offsets.stripY + sample.row);
+                if (near(got, sample.inside ? bandColours[band] : background)) continue;
+                painted = false;
+                seen += "band " + std::to_string(band + 1) + " " + sample.where + ": " + std::to_string(got.r) +
+                        "," + std::to_string(got.g) + "," + std::to_string(got.b) + "; ";
+            }
         }
     }
-    EXPECT_TRUE(painted) << "band centres show " << seen << "(window " << id << ", strip at " << offsets.stripX
-                         << "," << offsets.stripY << ")";
+    EXPECT_TRUE(painted) << seen << "(window " << id << ", strip at " << offsets.stripX << "," << offsets.stripY
+                         << ")";
 
     ASSERT_EQ(runProcess({"xdotool", "mousemove", "--sync", std::to_string(originX + offsets.exitX),
                           std::to_string(originY + offsets.exitY), "click", "1"})
