@@ -45,6 +45,10 @@ void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
         return;
     }
     if (objc < 4) return;
+    if (what == "named") {
+        window.events.push_back({false, std::string(tcl::textOf(objv[3]))});
+        return;
+    }
     PlacedElement* element = elementAt(window, objv[3]);
     if (element == nullptr) return;
     if (what == "tab") {
@@ -92,6 +96,10 @@ Tcl_Obj* tabCallback(int serial, std::size_t index) {
 
 Tcl_Obj* closeCallback(int serial) {
     return tcl::newList({kEventCommand, serial, "close"});
+}
+
+Tcl_Obj* namedCallback(int serial, std::string_view event) {
+    return tcl::newList({kEventCommand, serial, "named", event});
 }
 
 }  // namespace gui

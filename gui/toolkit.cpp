@@ -11,10 +11,12 @@
 #include "gui/event_command.h"
 #include "gui/interp.h"
 #include "gui/notifier.h"
+#include "gui/shortcuts.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/window.h"
 #include "gui/window_builder.h"
+#include "gui/window_identity.h"
 #include "gui/window_state.h"
 
 namespace gui {
@@ -161,8 +163,10 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     auto state = std::make_unique<WindowState>();
     WindowState& window = *state;
     window.serial = interp.nextWindowSerial++;
-    window.path = interp.newPath(".");
-    tcl::run(interp.tcl, {"toplevel", window.path});
+    window.path = toplevelPathFor(interp, layout.identity);
+    tcl::Command toplevel{"toplevel", window.path};
+    if (!layout.identity.className.empty()) toplevel.add({"-class", layout.identity.className});
+    toplevel.run(interp.tcl);
     window.tkWindow = Tk_NameToWindow(interp.tcl, window.path.c_str(), Tk_MainWindow(interp.tcl));
     if (window.tkWindow == nullptr) throw Error(std::string(kLayerName) + ": toplevel vanished");
     Tk_CreateEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
@@ -179,7 +183,9 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "resizable", window.path, 0, 0});
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
+    bindShortcuts(interp, window, layout.shortcuts);
     result->watchSelectors();
+    announceWindow(interp, window, layout);
 
     realise(window);
     interp.needsSettle = true;
