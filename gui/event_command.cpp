@@ -20,13 +20,28 @@ PlacedElement* elementAt(WindowState& window, Tcl_Obj* indexObject) {
     return &window.elements[static_cast<std::size_t>(index)];
 }
 
-void onTabChanged(Interp& interp, WindowState& window, PlacedElement& group) {
+// Takes the visible tab from the notebook itself; false when it names none.
+bool takeVisibleTab(Interp& interp, PlacedElement& group) {
     Tcl_Obj* result = tcl::run(interp.tcl, {group.pathObject.get(), "index", "current"});
     int current = -1;
-    if (Tcl_GetIntFromObj(nullptr, result, &current) != TCL_OK) return;
-    if (current < 0 || static_cast<std::size_t>(current) >= group.tabKeys.size()) return;
+    if (Tcl_GetIntFromObj(nullptr, result, &current) != TCL_OK) return false;
+    if (current < 0 || static_cast<std::size_t>(current) >= group.tabKeys.size()) return false;
     group.visibleTab = group.tabKeys[static_cast<std::size_t>(current)];
-    if (group.sendsEvents) window.events.push_back({false, group.eventName});
+    return true;
+}
+
+void onTabChanged(Interp& interp, WindowState& window, PlacedElement& group) {
+    if (takeVisibleTab(interp, group) && group.sendsEvents) window.events.push_back({false, group.eventName});
+}
+
+// A notebook announces a new tab through the event queue, behind key presses
+// already read: Ctrl+Tab quickly followed by a shortcut would otherwise reach
+// the program with the old tab as the value. A shortcut or menu entry is
+// rare, so it asks every tab group directly.
+void onNamed(Interp& interp, WindowState& window, std::string_view event) {
+    for (PlacedElement& element : window.elements)
+        if (element.kind == ElementKind::TabGroup) takeVisibleTab(interp, element);
+    window.events.push_back({false, std::string(event)});
 }
 
 void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
@@ -46,7 +61,7 @@ void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     }
     if (objc < 4) return;
     if (what == "named") {
-        window.events.push_back({false, std::string(tcl::textOf(objv[3]))});
+        onNamed(interp, window, tcl::textOf(objv[3]));
         return;
     }
     PlacedElement* element = elementAt(window, objv[3]);
