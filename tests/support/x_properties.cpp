@@ -49,6 +49,19 @@ std::string atomName(Display* display, Atom atom) {
 
 }  // namespace
 
+unsigned long parentWindow(unsigned long windowId) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, windowId, &root, &parent, &children, &count) == 0) parent = None;
+    if (children != nullptr) XFree(children);
+    XCloseDisplay(display);
+    return parent;
+}
+
 bool readWindowProperties(unsigned long windowId, WindowProperties& out, std::string& why) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

@@ -28,6 +28,9 @@ struct WindowProperties {
     bool iconsWellFormed = true;      // every image's pixels lie inside the property
 };
 
+// The window's parent (Tk's wrapper, for a toplevel's own window); 0 when unknown.
+unsigned long parentWindow(unsigned long windowId);
+
 // False with the reason in `why` when the display cannot be opened.
 bool readWindowProperties(unsigned long windowId, WindowProperties& out, std::string& why);
 
