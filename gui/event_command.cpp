@@ -44,6 +44,20 @@ void onNamed(Interp& interp, WindowState& window, std::string_view event) {
     window.events.push_back({false, std::string(event)});
 }
 
+// Makes the label's menu on its first right click and posts it at the pointer.
+void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y) {
+    if (label.menu.empty()) return;
+    if (label.menuPath.empty()) {
+        const std::string menu = interp.newPath(label.path);
+        tcl::run(interp.tcl, {"menu", menu, "-tearoff", 0});
+        for (const MenuEntry& entry : label.menu)
+            tcl::run(interp.tcl, {menu, "add", "command", "-label", entry.caption, "-command",
+                                  namedCallback(window.serial, entry.event)});
+        label.menuPath = menu;
+    }
+    tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
+}
+
 void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     const std::string_view what = tcl::textOf(objv[2]);
     if (what == "bgerror") {
@@ -66,6 +80,10 @@ void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     }
     PlacedElement* element = elementAt(window, objv[3]);
     if (element == nullptr) return;
+    if (what == "popup") {
+        if (objc >= 6 && element->kind == ElementKind::Label) onPopup(interp, window, *element, objv[4], objv[5]);
+        return;
+    }
     if (what == "tab") {
         onTabChanged(interp, window, *element);
     } else if (what == "element" && element->sendsEvents) {
@@ -115,6 +133,10 @@ Tcl_Obj* closeCallback(int serial) {
 
 Tcl_Obj* namedCallback(int serial, std::string_view event) {
     return tcl::newList({kEventCommand, serial, "named", event});
+}
+
+Tcl_Obj* popupCallback(int serial, std::size_t index) {
+    return tcl::newList({kEventCommand, serial, "popup", indexWord(index), "%X", "%Y"});
 }
 
 }  // namespace gui

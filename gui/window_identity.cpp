@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <tk.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,34 +46,51 @@ bool validInstance(std::string_view name) {
     return parent;
 }
 
-void setIcons(Interp& interp, const WindowState& window, const WindowIdentity& identity) {
-    if (identity.iconPngs.empty()) return;
-    std::vector<std::string> images;
-    // The photos are only needed until `wm iconphoto` has copied their pixels.
-    auto freeImages = [&] {
-        for (const std::string& image : images) {
-            try {
-                tcl::run(interp.tcl, {"image", "delete", image});
-            } catch (const Error&) {
-                // already gone: nothing to free
+// Decodes one PNG through a photo image, freed again at once, and appends it
+// to `icon` in _NET_WM_ICON's form: width, height, then ARGB pixels by rows.
+void appendIcon(Interp& interp, std::span<const unsigned char> png, std::vector<unsigned long>& icon) {
+    if (png.size() > static_cast<std::size_t>(INT_MAX)) fail("icon of " + std::to_string(png.size()) + " bytes is too large");
+    // A byte array, not text: Tk reads the PNG bytes as they are.
+    Tcl_Obj* bytes = Tcl_NewByteArrayObj(png.data(), static_cast<int>(png.size()));
+    const std::string image(
+        tcl::textOf(tcl::run(interp.tcl, {"image", "create", "photo", "-format", "png", "-data", bytes})));
+    Tk_PhotoImageBlock block{};
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp.tcl, image.c_str());
+    const bool readable = photo != nullptr && Tk_PhotoGetImage(photo, &block) != 0 && block.width > 0 &&
+                          block.height > 0 && block.pixelSize >= 3;
+    if (readable) {
+        icon.push_back(static_cast<unsigned long>(block.width));
+        icon.push_back(static_cast<unsigned long>(block.height));
+        const bool hasAlpha = block.offset[3] < block.pixelSize && block.offset[3] != block.offset[0];
+        for (int y = 0; y < block.height; ++y) {
+            const unsigned char* row = block.pixelPtr + static_cast<std::ptrdiff_t>(y) * block.pitch;
+            for (int x = 0; x < block.width; ++x) {
+                const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * block.pixelSize;
+                const unsigned long alpha = hasAlpha ? p[block.offset[3]] : 0xffUL;
+                icon.push_back(alpha << 24 | static_cast<unsigned long>(p[block.offset[0]]) << 16 |
+                               static_cast<unsigned long>(p[block.offset[1]]) << 8 | p[block.offset[2]]);
             }
         }
-    };
-    try {
-        for (std::span<const unsigned char> png : identity.iconPngs) {
-            if (png.size() > static_cast<std::size_t>(INT_MAX)) fail("icon of " + std::to_string(png.size()) + " bytes is too large");
-            // A byte array, not text: Tk reads the PNG bytes as they are.
-            Tcl_Obj* bytes = Tcl_NewByteArrayObj(png.data(), static_cast<int>(png.size()));
-            images.emplace_back(tcl::textOf(tcl::run(interp.tcl, {"image", "create", "photo", "-format", "png", "-data", bytes})));
-        }
-        tcl::Command iconphoto{"wm", "iconphoto", window.path};
-        for (const std::string& image : images) iconphoto.add({image});
-        iconphoto.run(interp.tcl);
-    } catch (...) {
-        freeImages();
-        throw;
     }
-    freeImages();
+    tcl::run(interp.tcl, {"image", "delete", image});
+    if (!readable) fail("icon image " + image + " has no pixels");
+}
+
+// _NET_WM_ICON written here rather than through `wm iconphoto`, which keeps a
+// second copy of every pixel for the window's whole life (over half a MiB
+// for a 256-pixel icon). Decoded before the first map, so a bad PNG fails
+// the window's creation.
+std::vector<unsigned long> decodeIcons(Interp& interp, const WindowIdentity& identity) {
+    std::vector<unsigned long> icon;
+    for (std::span<const unsigned char> png : identity.iconPngs) appendIcon(interp, png, icon);
+    return icon;
+}
+
+void setIcons(Display* display, ::Window wrapper, const std::vector<unsigned long>& icon) {
+    if (icon.empty() || icon.size() > static_cast<std::size_t>(INT_MAX)) return;
+    // Format 32 properties travel as longs in Xlib, whatever their size.
+    XChangeProperty(display, wrapper, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
 }
 
 void setProcess(Display* display, ::Window wrapper) {
@@ -114,7 +132,7 @@ std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
 }
 
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout) {
-    setIcons(interp, window, layout.identity);
+    std::vector<unsigned long> icon = decodeIcons(interp, layout.identity);
     // Tk makes the wrapper, and writes its own WM_NAME there, only when it
     // first maps the toplevel. Mapping it withdrawn makes the wrapper without
     // showing it, so every property is in place before the window manager
@@ -126,6 +144,9 @@ void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layou
     Display* display = Tk_Display(window.tkWindow);
     setProcess(display, wrapper);
     setTitle(display, wrapper, layout.title);
+    setIcons(display, wrapper, icon);
+    icon = {};  // large: give it back before the window is shown
+    malloc_trim(0);
     tcl::run(interp.tcl, {"wm", "deiconify", window.path});
 }
 

@@ -18,8 +18,9 @@ namespace gui {
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
 // Before the window manager sees the window, so it finds them as it takes
-// the window on: the icons (every PNG decoded, handed to `wm iconphoto`, then
-// freed again), _NET_WM_PID, WM_CLIENT_MACHINE, and the title in WM_NAME.
+// the window on: the icons in _NET_WM_ICON (every PNG decoded, its pixels
+// copied, then freed again), _NET_WM_PID, WM_CLIENT_MACHINE, and the title in
+// WM_NAME.
 // Tk stores the title there as raw UTF-8 labelled STRING (Latin-1), so other
 // clients would show "Ã§" for "ç"; it is replaced by STRING where the title
 // fits Latin-1 and COMPOUND_TEXT otherwise. _NET_WM_NAME keeps Tk's UTF-8.

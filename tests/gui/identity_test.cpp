@@ -128,14 +128,17 @@ TEST_F(GuiTest, RightClickOpensTheLabelsMenuAndAnEntrySendsItsEvent) {
     label.menu = {{.caption = "Kopyala", .event = "-K-"}, {.caption = "İkinci", .event = "-2-"}};
     gui::Window& w = open(spec);
     const std::string path = w.pathOf("-L1-");
-    const std::string menu = call({"winfo", "children", path});
-    ASSERT_EQ(call({"winfo", "class", menu}), "Menu");
+    EXPECT_EQ(call({"winfo", "children", path}), "") << "the menu is made on first use";
 
     const int x = std::stoi(call({"winfo", "rootx", path})) + 5;
     const int y = std::stoi(call({"winfo", "rooty", path})) + 5;
     ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "3"}), 0);
-    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"winfo", "ismapped", menu}) == "1"; }))
-        << "no menu after a right click";
+    std::string menu;
+    ASSERT_TRUE(waitUntil(toolkit(), [&] {
+        menu = call({"winfo", "children", path});
+        return !menu.empty() && call({"winfo", "ismapped", menu}) == "1";
+    })) << "no menu after a right click";
+    ASSERT_EQ(call({"winfo", "class", menu}), "Menu");
 
     // The second entry, clicked where the menu shows it.
     const int entryX = std::stoi(call({"winfo", "rootx", menu})) + std::stoi(call({"winfo", "width", menu})) / 2;
