@@ -3,13 +3,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <tk.h>
 #include <malloc.h>
+#include <tk.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "gui/tcl_call.h"
@@ -145,7 +147,9 @@ void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layou
     setProcess(display, wrapper);
     setTitle(display, wrapper, layout.title);
     setIcons(display, wrapper, icon);
-    icon = {};  // large: give it back before the window is shown
+    // The pixels and the decoder's buffers are large and needed no more; the
+    // allocator would keep their pages for the process's life otherwise.
+    icon = {};
     malloc_trim(0);
     tcl::run(interp.tcl, {"wm", "deiconify", window.path});
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,6 @@ protected:
             if (id_.empty()) program_->waitFor(50ms);
         }
         ASSERT_FALSE(id_.empty()) << "xdotool finds no window named \"" << kTitle << "\"";
-        // Until the first pass has refreshed the result lines they show their
-        // placeholders; the loop's time-out is 100 ms.
-        program_->waitFor(300ms);
     }
 
     // Keys as a user types them, into the activated window.
@@ -129,6 +127,7 @@ TEST_F(DesktopProgram, CarriesItsClassIconProcessAndTitleForOtherClients) {
 struct LeavingCase {
     std::string name;
     std::vector<std::string> keys;  // empty: the window manager's close
+    friend std::ostream& operator<<(std::ostream& out, const LeavingCase& c) { return out << c.name; }
 };
 
 class DesktopLeaving : public DesktopProgram, public ::testing::WithParamInterface<LeavingCase> {};
@@ -156,6 +155,7 @@ struct KeyCopyCase {
     std::string name;
     std::vector<std::string> keys;
     core::BandScheme visible;
+    friend std::ostream& operator<<(std::ostream& out, const KeyCopyCase& c) { return out << c.name; }
 };
 
 class DesktopKeyCopy : public DesktopProgram, public ::testing::WithParamInterface<KeyCopyCase> {};
