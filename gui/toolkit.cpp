@@ -188,6 +188,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     announceWindow(interp, window, layout);
 
     realise(window);
+    showIcons(interp, window, layout.identity);
     interp.needsSettle = true;
     // Creation queues events of its own (a tab group announces its first tab);
     // they are not the user's.

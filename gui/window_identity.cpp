@@ -80,8 +80,7 @@ void appendIcon(Interp& interp, std::span<const unsigned char> png, std::vector<
 
 // _NET_WM_ICON written here rather than through `wm iconphoto`, which keeps a
 // second copy of every pixel for the window's whole life (over half a MiB
-// for a 256-pixel icon). Decoded before the first map, so a bad PNG fails
-// the window's creation.
+// for a 256-pixel icon).
 std::vector<unsigned long> decodeIcons(Interp& interp, const WindowIdentity& identity) {
     std::vector<unsigned long> icon;
     for (std::span<const unsigned char> png : identity.iconPngs) appendIcon(interp, png, icon);
@@ -134,11 +133,10 @@ std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
 }
 
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout) {
-    std::vector<unsigned long> icon = decodeIcons(interp, layout.identity);
     // Tk makes the wrapper, and writes its own WM_NAME there, only when it
     // first maps the toplevel. Mapping it withdrawn makes the wrapper without
-    // showing it, so every property is in place before the window manager
-    // takes the window on.
+    // showing it, so these are in place before the window manager takes the
+    // window on.
     tcl::run(interp.tcl, {"wm", "withdraw", window.path});
     tcl::run(interp.tcl, {"update", "idletasks"});
     if (window.destroyed) return;
@@ -146,12 +144,18 @@ void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layou
     Display* display = Tk_Display(window.tkWindow);
     setProcess(display, wrapper);
     setTitle(display, wrapper, layout.title);
-    setIcons(display, wrapper, icon);
+    tcl::run(interp.tcl, {"wm", "deiconify", window.path});
+}
+
+void showIcons(Interp& interp, WindowState& window, const WindowIdentity& identity) {
+    if (identity.iconPngs.empty()) return;
+    std::vector<unsigned long> icon = decodeIcons(interp, identity);
+    if (window.destroyed) return;
+    setIcons(Tk_Display(window.tkWindow), wrapperOf(window), icon);
     // The pixels and the decoder's buffers are large and needed no more; the
     // allocator would keep their pages for the process's life otherwise.
     icon = {};
     malloc_trim(0);
-    tcl::run(interp.tcl, {"wm", "deiconify", window.path});
 }
 
 }  // namespace gui

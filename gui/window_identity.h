@@ -18,13 +18,17 @@ namespace gui {
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
 // Before the window manager sees the window, so it finds them as it takes
-// the window on: the icons in _NET_WM_ICON (every PNG decoded, its pixels
-// copied, then freed again), _NET_WM_PID, WM_CLIENT_MACHINE, and the title in
-// WM_NAME.
+// the window on: _NET_WM_PID, WM_CLIENT_MACHINE, and the title in WM_NAME.
 // Tk stores the title there as raw UTF-8 labelled STRING (Latin-1), so other
 // clients would show "Ã§" for "ç"; it is replaced by STRING where the title
 // fits Latin-1 and COMPOUND_TEXT otherwise. _NET_WM_NAME keeps Tk's UTF-8.
-// Throws Error for icon bytes the toolkit cannot read.
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout);
+
+// Once the window is on screen: decoding the PNGs takes a few milliseconds
+// that the first paint need not wait for, and window managers follow
+// _NET_WM_ICON when it changes. Every PNG is decoded, its pixels copied into
+// _NET_WM_ICON, and freed again. Throws Error for bytes the toolkit cannot
+// read.
+void showIcons(Interp& interp, WindowState& window, const WindowIdentity& identity);
 
 }  // namespace gui

@@ -98,9 +98,14 @@ protected:
 };
 
 TEST_F(DesktopProgram, CarriesItsClassIconProcessAndTitleForOtherClients) {
+    // The icon follows a few milliseconds after the window shows.
     testsupport::WindowProperties seen;
     std::string why;
-    ASSERT_TRUE(testsupport::readWindowProperties(std::stoul(id_), seen, why)) << why;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        ASSERT_TRUE(testsupport::readWindowProperties(std::stoul(id_), seen, why)) << why;
+        if (seen.icons.empty()) program_->waitFor(20ms);
+    } while (seen.icons.empty() && std::chrono::steady_clock::now() < deadline);
 
     EXPECT_EQ(seen.instance, "direnc");
     EXPECT_EQ(seen.className, "Direnc");
