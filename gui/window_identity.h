@@ -12,7 +12,7 @@
 namespace gui {
 
 // Tk takes the WM_CLASS instance from the toplevel's own name, so a window
-// with an identity is named after it: ".direnc" for the instance "direnc",
+// with an identity is named after it: ".viewer" for the instance "viewer",
 // numbered while another window holds that name. Throws Error for an
 // instance Tk cannot use as a name.
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
