@@ -83,7 +83,9 @@ struct Tab;
 
 // Its value is the key of the visible tab; the first tab is visible at start.
 struct TabGroup {
-    std::vector<Tab> tabs{};
+    // No "{}": with Tab still incomplete here, Clang rejects it; an omitted
+    // member is value-initialised all the same.
+    std::vector<Tab> tabs;
     bool events = true;  // a change of visible tab ends the read with `key`
     std::string key{};
 };
