@@ -6,6 +6,7 @@
 // only the settings they need.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,12 @@ struct Point {
     double y = 0;
 };
 
+// One entry of a context menu: choosing it ends the read with `event`.
+struct MenuEntry {
+    std::string caption{};
+    std::string event{};
+};
+
 // A label with no caption, size or font is an empty spacer.
 struct Label {
     std::string caption{};
@@ -40,6 +47,8 @@ struct Label {
     // Text longer than this many pixels wraps onto further lines instead of
     // being cut at the window's edge. Unset: never wraps.
     std::optional<int> wrapPixels{};
+    // Opened by a right click on the label; none when empty.
+    std::vector<MenuEntry> menu{};
 };
 
 // Read-only drop-down list: the user can only pick one of `entries`.
@@ -74,7 +83,9 @@ struct Tab;
 
 // Its value is the key of the visible tab; the first tab is visible at start.
 struct TabGroup {
-    std::vector<Tab> tabs{};
+    // No "{}": with Tab still incomplete here, Clang rejects it; an omitted
+    // member is value-initialised all the same.
+    std::vector<Tab> tabs;
     bool events = true;  // a change of visible tab ends the read with `key`
     std::string key{};
 };
@@ -89,10 +100,30 @@ struct Tab {
     std::string key{};
 };
 
+// How the desktop tells the window apart: WM_CLASS (`instance`, `className`)
+// and the icons it shows, each a PNG file's bytes, which must outlive the
+// window's creation. An empty instance leaves the toolkit's defaults.
+// The instance must start with a lower-case ASCII letter and hold no '.'.
+struct WindowIdentity {
+    std::string instance{};
+    std::string className{};
+    std::vector<std::span<const unsigned char>> iconPngs{};
+};
+
+// A key sequence in the toolkit's notation (e.g. "<Control-q>") that ends the
+// read with `event` whichever element has the focus. A letter also answers
+// with Caps Lock on.
+struct Shortcut {
+    std::string keys{};
+    std::string event{};
+};
+
 struct WindowSpec {
     std::string title{};
     Size pixels{720, 480};
     Rows rows{};
+    WindowIdentity identity{};
+    std::vector<Shortcut> shortcuts{};
 };
 
 }  // namespace gui

@@ -20,13 +20,42 @@ PlacedElement* elementAt(WindowState& window, Tcl_Obj* indexObject) {
     return &window.elements[static_cast<std::size_t>(index)];
 }
 
-void onTabChanged(Interp& interp, WindowState& window, PlacedElement& group) {
+// Takes the visible tab from the notebook itself; false when it names none.
+bool takeVisibleTab(Interp& interp, PlacedElement& group) {
     Tcl_Obj* result = tcl::run(interp.tcl, {group.pathObject.get(), "index", "current"});
     int current = -1;
-    if (Tcl_GetIntFromObj(nullptr, result, &current) != TCL_OK) return;
-    if (current < 0 || static_cast<std::size_t>(current) >= group.tabKeys.size()) return;
+    if (Tcl_GetIntFromObj(nullptr, result, &current) != TCL_OK) return false;
+    if (current < 0 || static_cast<std::size_t>(current) >= group.tabKeys.size()) return false;
     group.visibleTab = group.tabKeys[static_cast<std::size_t>(current)];
-    if (group.sendsEvents) window.events.push_back({false, group.eventName});
+    return true;
+}
+
+void onTabChanged(Interp& interp, WindowState& window, PlacedElement& group) {
+    if (takeVisibleTab(interp, group) && group.sendsEvents) window.events.push_back({false, group.eventName});
+}
+
+// A notebook announces a new tab through the event queue, behind key presses
+// already read: Ctrl+Tab quickly followed by a shortcut would otherwise reach
+// the program with the old tab as the value. A shortcut or menu entry is
+// rare, so it asks every tab group directly.
+void onNamed(Interp& interp, WindowState& window, std::string_view event) {
+    for (PlacedElement& element : window.elements)
+        if (element.kind == ElementKind::TabGroup) takeVisibleTab(interp, element);
+    window.events.push_back({false, std::string(event)});
+}
+
+// Makes the label's menu on its first right click and posts it at the pointer.
+void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y) {
+    if (label.menu.empty()) return;
+    if (label.menuPath.empty()) {
+        const std::string menu = interp.newPath(label.path);
+        tcl::run(interp.tcl, {"menu", menu, "-tearoff", 0});
+        for (const MenuEntry& entry : label.menu)
+            tcl::run(interp.tcl, {menu, "add", "command", "-label", entry.caption, "-command",
+                                  namedCallback(window.serial, entry.event)});
+        label.menuPath = menu;
+    }
+    tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
 }
 
 void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
@@ -45,8 +74,16 @@ void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
         return;
     }
     if (objc < 4) return;
+    if (what == "named") {
+        onNamed(interp, window, tcl::textOf(objv[3]));
+        return;
+    }
     PlacedElement* element = elementAt(window, objv[3]);
     if (element == nullptr) return;
+    if (what == "popup") {
+        if (objc >= 6 && element->kind == ElementKind::Label) onPopup(interp, window, *element, objv[4], objv[5]);
+        return;
+    }
     if (what == "tab") {
         onTabChanged(interp, window, *element);
     } else if (what == "element" && element->sendsEvents) {
@@ -92,6 +129,14 @@ Tcl_Obj* tabCallback(int serial, std::size_t index) {
 
 Tcl_Obj* closeCallback(int serial) {
     return tcl::newList({kEventCommand, serial, "close"});
+}
+
+Tcl_Obj* namedCallback(int serial, std::string_view event) {
+    return tcl::newList({kEventCommand, serial, "named", event});
+}
+
+Tcl_Obj* popupCallback(int serial, std::size_t index) {
+    return tcl::newList({kEventCommand, serial, "popup", indexWord(index), "%X", "%Y"});
 }
 
 }  // namespace gui

@@ -4,11 +4,14 @@
 //   tkrows_event SERIAL element INDEX   a button, selector or canvas fired
 //   tkrows_event SERIAL tab INDEX       a tab group's visible tab changed
 //   tkrows_event SERIAL close           the window manager asked to close
+//   tkrows_event SERIAL named EVENT     a shortcut or menu entry sent EVENT
+//   tkrows_event SERIAL popup INDEX X Y a right click on a label with a menu
 //   tkrows_event 0 bgerror MESSAGE OPTIONS
 
 #include <tcl.h>
 
 #include <cstddef>
+#include <string_view>
 
 #include "gui/interp.h"
 
@@ -21,5 +24,8 @@ void installEventCommand(Interp& interp);
 Tcl_Obj* elementCallback(int serial, std::size_t index);
 Tcl_Obj* tabCallback(int serial, std::size_t index);
 Tcl_Obj* closeCallback(int serial);
+Tcl_Obj* namedCallback(int serial, std::string_view event);
+// For a binding: %X and %Y, the pointer's root position, are filled in by Tk.
+Tcl_Obj* popupCallback(int serial, std::size_t index);
 
 }  // namespace gui

@@ -13,11 +13,13 @@
 #include "gui/interp.h"
 #include "gui/loop_deadline.h"
 #include "gui/notifier.h"
+#include "gui/shortcuts.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/tk_scaling.h"
 #include "gui/window.h"
 #include "gui/window_builder.h"
+#include "gui/window_identity.h"
 #include "gui/window_state.h"
 
 namespace gui {
@@ -171,8 +173,10 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     auto state = std::make_unique<WindowState>();
     WindowState& window = *state;
     window.serial = interp.nextWindowSerial++;
-    window.path = interp.newPath(".");
-    tcl::run(interp.tcl, {"toplevel", window.path});
+    window.path = toplevelPathFor(interp, layout.identity);
+    tcl::Command toplevel{"toplevel", window.path};
+    if (!layout.identity.className.empty()) toplevel.add({"-class", layout.identity.className});
+    toplevel.run(interp.tcl);
     window.tkWindow = Tk_NameToWindow(interp.tcl, window.path.c_str(), Tk_MainWindow(interp.tcl));
     if (window.tkWindow == nullptr) throw Error(std::string(kLayerName) + ": toplevel vanished");
     Tk_CreateEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
@@ -190,9 +194,12 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "resizable", window.path, 0, 0});
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
+    bindShortcuts(interp, window, layout.shortcuts);
     result->watchSelectors();
+    announceWindow(interp, window, layout);
 
     realise(window);
+    showIcons(interp, window, layout.identity);
     interp.needsSettle = true;
     // Creation queues events of its own (a tab group announces its first tab);
     // they are not the user's.

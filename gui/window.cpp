@@ -214,6 +214,17 @@ void Window::setText(std::string_view labelKey, std::string_view text) {
     label.text.assign(text);
 }
 
+const std::string& Window::text(std::string_view labelKey) const {
+    return elementOf(*state_, labelKey, ElementKind::Label).text;
+}
+
+void Window::copyToClipboard(std::string_view text) {
+    requireOpen(*state_);
+    interp_.needsSettle = true;
+    tcl::run(interp_.tcl, {"clipboard", "clear", "-displayof", state_->path});
+    tcl::run(interp_.tcl, {"clipboard", "append", "-displayof", state_->path, "--", text});
+}
+
 CanvasItem Window::drawRectangle(std::string_view canvasKey, Point a, Point b,
                                  std::string_view outline, std::string_view fill) {
     requireOpen(*state_);

@@ -60,6 +60,13 @@ public:
     // Throws Error unless the key names a label.
     void setText(std::string_view labelKey, std::string_view text);
 
+    // The caption a label shows now. Throws Error unless the key names a label.
+    const std::string& text(std::string_view labelKey) const;
+
+    // Makes `text` the CLIPBOARD selection, owned by this window, for other
+    // programs to paste.
+    void copyToClipboard(std::string_view text);
+
     // Rectangle between two corners in the canvas's coordinate box. An empty
     // fill leaves the inside transparent. Returns the canvas's item handle.
     CanvasItem drawRectangle(std::string_view canvasKey, Point a, Point b,

@@ -90,6 +90,18 @@ private:
         command.run(interp_.tcl);
         const std::size_t index = record(ElementKind::Label, label.key, path);
         window_.elements[index].text = label.caption;
+        if (!label.menu.empty()) attachMenu(path, index, label.menu);
+    }
+
+    // A right click posts the menu at the pointer (see popupCallback).
+    void attachMenu(const std::string& path, std::size_t index, const std::vector<MenuEntry>& entries) {
+        for (const MenuEntry& entry : entries) {
+            if (entry.caption.empty() || entry.event.empty())
+                fail("a menu entry needs a caption and an event (got " + quoted(entry.caption) + " → " +
+                     quoted(entry.event) + ")");
+        }
+        window_.elements[index].menu = entries;
+        tcl::run(interp_.tcl, {"bind", path, "<Button-3>", popupCallback(window_.serial, index)});
     }
 
     void make(const std::string& path, const Selector& selector) {

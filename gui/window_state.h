@@ -38,6 +38,10 @@ struct PlacedElement {
     // Canvas: its box and the fill last given to each item.
     CanvasBox box{};
     std::vector<std::pair<CanvasItem, std::string>> fills;
+    // Label: its context menu's entries, and the menu's path once a right
+    // click has made it (menus are made on first use: each costs memory).
+    std::vector<MenuEntry> menu;
+    std::string menuPath;
     // Tab group: the key of each tab by index, and the key of the visible one.
     std::vector<std::string> tabKeys;
     std::string visibleTab;

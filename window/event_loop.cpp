@@ -12,6 +12,10 @@ void openWebSite() {
     (void)gui::openUrl(app::kWebAddress);
 }
 
+void copyResult(gui::Window& window, const TabKeys& keys) {
+    window.copyToClipboard(window.text(keys.firstLineKey) + "\n" + window.text(keys.secondLineKey));
+}
+
 PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const Strips& strips) {
     using Outcome = gui::ReadResult::Outcome;
     if (read.outcome == Outcome::Closed || (read.outcome == Outcome::Event && read.event == kExitEvent)) {
@@ -24,6 +28,8 @@ PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const St
     for (const TabKeys& keys : kTabKeys) {
         if (*tabDeger == keys.tabKey) {
             refreshTab(window, read.values, keys.scheme, strips);
+            // After the refresh, so the clipboard gets exactly what is shown.
+            if (read.outcome == Outcome::Event && read.event == kCopyEvent) copyResult(window, keys);
             break;
         }
     }

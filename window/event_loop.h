@@ -6,6 +6,7 @@
 
 #include "gui/window.h"
 #include "window/band_strip.h"
+#include "window/window_layout.h"
 
 namespace window {
 
@@ -16,10 +17,14 @@ inline constexpr std::chrono::milliseconds kReadTimeout{100};
 // a browser opens is not looked at.
 void openWebSite();
 
+// Puts the tab's two result lines, as shown, on the clipboard, one per line.
+void copyResult(gui::Window& window, const TabKeys& keys);
+
 enum class PassResult { Continue, Leave };
 
 // One pass after a read. Leaving does no refresh; every other outcome, the
-// link and time-outs included, refreshes the visible tab.
+// link, the copy and time-outs included, refreshes the visible tab; a copy
+// then takes the refreshed lines.
 PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const Strips& strips);
 
 // Passes until the user leaves; the caller closes the window.

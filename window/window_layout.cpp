@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window/app_settings.h"
+#include "window/window_icons.h"
 
 namespace window {
 namespace {
@@ -26,6 +27,7 @@ gui::Label resultLine(std::string_view caption, std::string_view key) {
     gui::Label made = label(caption, {100, 1}, gui::Font{"Arial", 14}, gui::Justify::Left);
     made.key = std::string(key);
     made.wrapPixels = kResultWrapPixels;
+    made.menu = {gui::MenuEntry{std::string(kCopyCaption), std::string(kCopyEvent)}};
     return made;
 }
 
@@ -117,10 +119,18 @@ gui::WindowSpec mainWindowSpec() {
         label("IEC 60062:2016", {90, 1}, gui::Font{"Helvetica", 12}, gui::Justify::Right),
     };
     gui::Row linkRow{button(app::kWebAddress, {90, 1}, gui::Font{"Helvetica", 9}, kLinkKey)};
+
+    gui::WindowIdentity identity{.instance = std::string(kWindowInstance), .className = std::string(kWindowClass)};
+    for (const IconImage& icon : kWindowIcons) identity.iconPngs.push_back(icon.png);
+    std::vector<gui::Shortcut> shortcuts;
+    for (const KeyShortcut& shortcut : kShortcuts)
+        shortcuts.push_back(gui::Shortcut{std::string(shortcut.keys), std::string(shortcut.event)});
     return gui::WindowSpec{
         .title = std::string(kWindowTitle),
         .pixels = kWindowPixels,
         .rows = {{spacer()}, {std::move(tabs)}, {spacer()}, std::move(exitRow), std::move(makerRow), std::move(linkRow)},
+        .identity = std::move(identity),
+        .shortcuts = std::move(shortcuts),
     };
 }
 

@@ -20,6 +20,26 @@ inline constexpr std::string_view kTabGroupKey = "-TGRUP-";
 inline constexpr std::string_view kLinkKey = "-BTNURL-";
 // The Exit button has no key, so its caption is its event.
 inline constexpr std::string_view kExitEvent = "Çıkış";
+// Ctrl+C and the result lines' menu: the visible tab's two lines to the clipboard.
+inline constexpr std::string_view kCopyEvent = "-KOPYALA-";
+inline constexpr std::string_view kCopyCaption = "Kopyala";
+
+// How the desktop knows the window: WM_CLASS ("direnc", "Direnc"), the class
+// matching StartupWMClass in the desktop entry.
+inline constexpr std::string_view kWindowInstance = "direnc";
+inline constexpr std::string_view kWindowClass = "Direnc";
+
+struct KeyShortcut {
+    std::string_view keys;
+    std::string_view event;
+};
+
+// Ctrl+Q and Ctrl+W leave as "Çıkış" does; Ctrl+C copies the result.
+inline constexpr std::array<KeyShortcut, 3> kShortcuts{{
+    {"<Control-q>", kExitEvent},
+    {"<Control-w>", kExitEvent},
+    {"<Control-c>", kCopyEvent},
+}};
 
 // Keys and captions that differ from tab to tab, one row per band scheme.
 struct TabKeys {
@@ -68,7 +88,7 @@ gui::Rows bant4Layout();
 gui::Rows bant5Layout();
 gui::Rows bant6Layout();
 
-// The whole window: title, size and its six rows.
+// The whole window: title, size, its six rows, identity and shortcuts.
 gui::WindowSpec mainWindowSpec();
 
 }  // namespace window

@@ -26,10 +26,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// By _NET_WM_NAME, UTF-8 in every Tk: WM_NAME holds the title in Latin-1 in
+// our program but as raw UTF-8 in a plain wish.
 bool titled(Display* display, Window window, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
-    const bool same = std::strcmp(name, title) == 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* name = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &name) != Success || name == nullptr)
+        return false;
+    const bool same = format == 8 && std::string(reinterpret_cast<const char*>(name), count) == title;
     XFree(name);
     return same;
 }

@@ -44,6 +44,35 @@ const MisuseCase kMisuses[] = {
          tk.createWindow(withRows({{gui::Canvas{.bottomLeft = {5, 0}, .topRight = {5, 10}, .key = "c"}}}));
      },
      "coordinate box"},
+    {"InstanceNotAPathName",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow({.title = "Hata", .identity = {.instance = "Deneme", .className = "Deneme"}});
+     },
+     "Deneme"},
+    {"InstanceWithADot",
+     [](gui::Toolkit& tk, gui::Window&) { tk.createWindow({.title = "Hata", .identity = {.instance = "a.b"}}); },
+     "a.b"},
+    {"UnknownKeySequence",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow({.title = "Hata", .shortcuts = {{.keys = "<Kontrol-q>", .event = "-Q-"}}});
+     },
+     "Kontrol"},
+    {"ShortcutWithoutEvent",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow({.title = "Hata", .shortcuts = {{.keys = "<Control-q>", .event = ""}}});
+     },
+     "<Control-q>"},
+    {"MenuEntryWithoutEvent",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow(withRows({{gui::Label{.caption = "x", .menu = {{.caption = "Kopyala", .event = ""}}}}}));
+     },
+     "Kopyala"},
+    {"CopyAfterClose",
+     [](gui::Toolkit&, gui::Window& w) {
+         w.close();
+         w.copyToClipboard("x");
+     },
+     "closed"},
     {"UseAfterClose",
      [](gui::Toolkit&, gui::Window& w) {
          w.close();

@@ -3,7 +3,7 @@
 # Installs the build into a scratch DESTDIR with prefix /usr, as a distribution
 # package would, and checks what the desktop needs to list and start the
 # program: the executable, a valid desktop entry whose Exec and Icon resolve to
-# installed files, and a well-formed scalable icon.
+# installed files, a well-formed scalable icon and the same icon as PNGs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
@@ -78,6 +78,20 @@ if [[ -z $icon || $icon == */* || $icon == *.* ]]; then
 elif [ ! -f "$svg" ]; then
     failures+=("Icon=$icon has no usr/share/icons/hicolor/scalable/apps/$icon.svg")
 fi
+
+# The same icon as PNGs for menus that do not draw SVG, each the size its
+# folder names (width and height from the PNG header).
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+for size in 16 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    if [ ! -f "$png" ]; then
+        failures+=("no usr/share/icons/hicolor/${size}x${size}/apps/$icon.png")
+    elif [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" != 89504e470d0a1a0a ]; then
+        failures+=("hicolor/${size}x${size}/apps/$icon.png is not a PNG")
+    else
+        check "size of hicolor/${size}x${size}/apps/$icon.png" "$(png_size "$png")" "${size}x${size}"
+    fi
+done
 
 if [ ${#failures[@]} -gt 0 ]; then
     printf 'FAIL: %s\n' "${failures[@]}" >&2

@@ -37,6 +37,7 @@ public:
     RunningProcess& operator=(const RunningProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Waits up to `deadline` for the end; the exit status, or empty if still running.
     std::optional<int> waitFor(std::chrono::milliseconds deadline);
 

@@ -325,3 +325,24 @@ TEST_F(WindowProgram, KeyboardReachesTheSelectorsAndSwitchesTabs) {
     ASSERT_TRUE(press("ctrl+Tab"));
     EXPECT_TRUE(program_->passUntil([&] { return program_->text("-YAZ51-") == "Direnç değeri 100.000R, toleransı ±5."; }));
 }
+
+TEST_F(WindowProgram, CtrlCCopiesTheLinesAsThatPassShowsThem) {
+    ASSERT_EQ(program_->pass(), PassResult::Continue);
+    gui::Window& w = program_->window();
+    const std::string before = program_->text("-YAZ41-") + "\n" + program_->text("-YAZ42-");
+    // A new colour that no pass has shown yet, then the key: the pass that
+    // reads the key must show the new result and copy exactly that.
+    program_->call({w.pathOf("-COMBO41-"), "set", "Kırmızı"});
+    program_->call({"focus", "-force", w.pathOf("-COMBO41-")});
+    program_->call({"update"});
+    ASSERT_EQ(windowtest::runProcess({"xdotool", "key", "ctrl+c"}).exitStatus, 0) << "xdotool is needed";
+    gui::ReadResult seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        ASSERT_EQ(program_->pass(&seen), PassResult::Continue);
+    } while (seen.event != window::kCopyEvent && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(seen.event, window::kCopyEvent);
+    const std::string shown = program_->text("-YAZ41-") + "\n" + program_->text("-YAZ42-");
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(program_->call({"clipboard", "get"}), shown);
+}

@@ -1,0 +1,21 @@
+# cmake -DOUTPUT=FILE.cpp -DPNG_DIR=DIR -DSIZES="16;32;..." -P EmbedIcons.cmake
+# Writes the bytes of DIR/<size>.png as constexpr arrays and the table
+# window::kWindowIcons that window/window_icons.h declares.
+set(body "// Generated from the rendered icon PNGs by cmake/EmbedIcons.cmake; do not edit.\n")
+string(APPEND body "#include \"window/window_icons.h\"\n\nnamespace window {\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(size IN LISTS SIZES)
+  file(READ ${PNG_DIR}/${size}.png hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR bytes "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(APPEND body "constexpr unsigned char kPng${size}[${bytes}] = {\n${hex}};\n")
+  string(APPEND body "static_assert(kIconSizes[${index}] == ${size}, \"icon sizes out of step with the build\");\n\n")
+  string(APPEND table "    IconImage{${size}, kPng${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::array<IconImage, kIconSizes.size()> kWindowIcons{{\n${table}}};\n\n")
+string(APPEND body "static_assert(kIconSizes.size() == ${index}, \"icon sizes out of step with the build\");\n\n")
+string(APPEND body "}  // namespace window\n")
+file(WRITE ${OUTPUT} "${body}")

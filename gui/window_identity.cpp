@@ -1,0 +1,161 @@
+#include "gui/window_identity.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <malloc.h>
+#include <tk.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gui/tcl_call.h"
+#include "gui/toolkit.h"
+
+namespace gui {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
+
+bool validInstance(std::string_view name) {
+    if (name.empty() || name.front() < 'a' || name.front() > 'z') return false;
+    for (char c : name) {
+        if (c == '.' || c == ' ' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+// The wrapper Tk puts around a toplevel carries the properties a window
+// manager reads. It is the toplevel's parent until a window manager
+// reparents the wrapper itself (`wm frame` names that manager's frame, not
+// Tk's wrapper).
+::Window wrapperOf(const WindowState& window) {
+    Display* display = Tk_Display(window.tkWindow);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (Tk_WindowId(window.tkWindow) == 0 ||
+        XQueryTree(display, Tk_WindowId(window.tkWindow), &root, &parent, &children, &count) == 0)
+        fail("window " + window.path + " has no X window yet");
+    if (children != nullptr) XFree(children);
+    if (parent == 0 || parent == root) fail("window " + window.path + " has no wrapper window");
+    return parent;
+}
+
+// Decodes one PNG through a photo image, freed again at once, and appends it
+// to `icon` in _NET_WM_ICON's form: width, height, then ARGB pixels by rows.
+void appendIcon(Interp& interp, std::span<const unsigned char> png, std::vector<unsigned long>& icon) {
+    if (png.size() > static_cast<std::size_t>(INT_MAX)) fail("icon of " + std::to_string(png.size()) + " bytes is too large");
+    // A byte array, not text: Tk reads the PNG bytes as they are.
+    Tcl_Obj* bytes = Tcl_NewByteArrayObj(png.data(), static_cast<int>(png.size()));
+    const std::string image(
+        tcl::textOf(tcl::run(interp.tcl, {"image", "create", "photo", "-format", "png", "-data", bytes})));
+    Tk_PhotoImageBlock block{};
+    Tk_PhotoHandle photo = Tk_FindPhoto(interp.tcl, image.c_str());
+    const bool readable = photo != nullptr && Tk_PhotoGetImage(photo, &block) != 0 && block.width > 0 &&
+                          block.height > 0 && block.pixelSize >= 3;
+    if (readable) {
+        icon.push_back(static_cast<unsigned long>(block.width));
+        icon.push_back(static_cast<unsigned long>(block.height));
+        const bool hasAlpha = block.offset[3] < block.pixelSize && block.offset[3] != block.offset[0];
+        for (int y = 0; y < block.height; ++y) {
+            const unsigned char* row = block.pixelPtr + static_cast<std::ptrdiff_t>(y) * block.pitch;
+            for (int x = 0; x < block.width; ++x) {
+                const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * block.pixelSize;
+                const unsigned long alpha = hasAlpha ? p[block.offset[3]] : 0xffUL;
+                icon.push_back(alpha << 24 | static_cast<unsigned long>(p[block.offset[0]]) << 16 |
+                               static_cast<unsigned long>(p[block.offset[1]]) << 8 | p[block.offset[2]]);
+            }
+        }
+    }
+    tcl::run(interp.tcl, {"image", "delete", image});
+    if (!readable) fail("icon image " + image + " has no pixels");
+}
+
+// _NET_WM_ICON written here rather than through `wm iconphoto`, which keeps a
+// second copy of every pixel for the window's whole life (over half a MiB
+// for a 256-pixel icon).
+std::vector<unsigned long> decodeIcons(Interp& interp, const WindowIdentity& identity) {
+    std::vector<unsigned long> icon;
+    for (std::span<const unsigned char> png : identity.iconPngs) appendIcon(interp, png, icon);
+    return icon;
+}
+
+void setIcons(Display* display, ::Window wrapper, const std::vector<unsigned long>& icon) {
+    if (icon.empty() || icon.size() > static_cast<std::size_t>(INT_MAX)) return;
+    // Format 32 properties travel as longs in Xlib, whatever their size.
+    XChangeProperty(display, wrapper, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
+void setProcess(Display* display, ::Window wrapper) {
+    // EWMH: _NET_WM_PID only counts together with WM_CLIENT_MACHINE.
+    const long pid = static_cast<long>(::getpid());
+    XChangeProperty(display, wrapper, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    std::array<char, HOST_NAME_MAX + 1> host{};
+    if (::gethostname(host.data(), host.size() - 1) != 0 || host[0] == '\0') return;
+    char* names[] = {host.data()};
+    XTextProperty text{};
+    if (XStringListToTextProperty(names, 1, &text) == 0) return;
+    XSetWMClientMachine(display, wrapper, &text);
+    XFree(text.value);
+}
+
+void setTitle(Display* display, ::Window wrapper, std::string_view title) {
+    std::string text(title);
+    char* list[] = {text.data()};
+    XTextProperty property{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) < Success)
+        fail("the title \"" + text + "\" cannot be encoded for WM_NAME");
+    XSetWMName(display, wrapper, &property);
+    XFree(property.value);
+}
+
+}  // namespace
+
+std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
+    if (identity.instance.empty()) return interp.newPath(".");
+    if (!validInstance(identity.instance))
+        fail("window instance name \"" + identity.instance +
+             "\" must start with a lower-case letter and hold no '.', blank or control character");
+    std::string path = "." + identity.instance;
+    while (Tk_NameToWindow(interp.tcl, path.c_str(), Tk_MainWindow(interp.tcl)) != nullptr)
+        path = "." + identity.instance + std::to_string(interp.nextPathNumber++);
+    Tcl_ResetResult(interp.tcl);  // the failed look-ups leave their message behind
+    return path;
+}
+
+void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout) {
+    // Tk makes the wrapper, and writes its own WM_NAME there, only when it
+    // first maps the toplevel. Mapping it withdrawn makes the wrapper without
+    // showing it, so these are in place before the window manager takes the
+    // window on.
+    tcl::run(interp.tcl, {"wm", "withdraw", window.path});
+    tcl::run(interp.tcl, {"update", "idletasks"});
+    if (window.destroyed) return;
+    const ::Window wrapper = wrapperOf(window);
+    Display* display = Tk_Display(window.tkWindow);
+    setProcess(display, wrapper);
+    setTitle(display, wrapper, layout.title);
+    tcl::run(interp.tcl, {"wm", "deiconify", window.path});
+}
+
+void showIcons(Interp& interp, WindowState& window, const WindowIdentity& identity) {
+    if (identity.iconPngs.empty()) return;
+    std::vector<unsigned long> icon = decodeIcons(interp, identity);
+    if (window.destroyed) return;
+    setIcons(Tk_Display(window.tkWindow), wrapperOf(window), icon);
+    // The pixels and the decoder's buffers are large and needed no more; the
+    // allocator would keep their pages for the process's life otherwise.
+    icon = {};
+    malloc_trim(0);
+}
+
+}  // namespace gui
