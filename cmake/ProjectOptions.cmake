@@ -11,6 +11,18 @@ if(DIRENC_WARNINGS_AS_ERRORS)
   target_compile_options(project_options INTERFACE -Werror)
 endif()
 
+# The hardening a Debian package build asks for: checked string and memory
+# functions in optimised builds, a stack protector, and relocations resolved and
+# made read-only at start-up. A packager's own _FORTIFY_SOURCE level is kept.
+option(DIRENC_HARDENING "Build with fortified functions, stack protector and full RELRO" ON)
+if(DIRENC_HARDENING AND NOT DIRENC_SANITIZE)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    target_compile_definitions(project_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  target_compile_options(project_options INTERFACE -fstack-protector-strong)
+  target_link_options(project_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
+
 if(DIRENC_SANITIZE)
   target_compile_options(project_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
