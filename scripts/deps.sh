@@ -24,4 +24,5 @@ ensure_packages() {
 
 BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
-               fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils)
+               fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils
+               clang lintian appstream man-db groff-base)
