@@ -1,8 +1,27 @@
 # Warnings and sanitizers as one INTERFACE target that every target of ours links.
 add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror
+  -Wall -Wextra -Wpedantic
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
+
+# Off by default: a user's or packager's build must not stop on a warning that a
+# newer or different compiler adds. The developer presets, and so CI, turn it on.
+option(DIRENC_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(DIRENC_WARNINGS_AS_ERRORS)
+  target_compile_options(project_options INTERFACE -Werror)
+endif()
+
+# The hardening a Debian package build asks for: checked string and memory
+# functions in optimised builds, a stack protector, and relocations resolved and
+# made read-only at start-up. A packager's own _FORTIFY_SOURCE level is kept.
+option(DIRENC_HARDENING "Build with fortified functions, stack protector and full RELRO" ON)
+if(DIRENC_HARDENING AND NOT DIRENC_SANITIZE)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    target_compile_definitions(project_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  target_compile_options(project_options INTERFACE -fstack-protector-strong)
+  target_link_options(project_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
 
 if(DIRENC_SANITIZE)
   target_compile_options(project_options INTERFACE

@@ -79,16 +79,10 @@ struct Canvas {
     std::string key{};
 };
 
-struct Tab;
-
-// Its value is the key of the visible tab; the first tab is visible at start.
-struct TabGroup {
-    // No "{}": with Tab still incomplete here, Clang rejects it; an omitted
-    // member is value-initialised all the same.
-    std::vector<Tab> tabs;
-    bool events = true;  // a change of visible tab ends the read with `key`
-    std::string key{};
-};
+// A tab holds rows of elements and a tab group holds tabs, so the element list
+// names TabGroup before it is defined. Tab is completed before TabGroup: a
+// vector member with a default initializer needs its element type complete.
+struct TabGroup;
 
 using Element = std::variant<Label, Selector, Button, Canvas, TabGroup>;
 using Row = std::vector<Element>;
@@ -97,6 +91,13 @@ using Rows = std::vector<Row>;
 struct Tab {
     std::string title{};
     Rows rows{};
+    std::string key{};
+};
+
+// Its value is the key of the visible tab; the first tab is visible at start.
+struct TabGroup {
+    std::vector<Tab> tabs{};
+    bool events = true;  // a change of visible tab ends the read with `key`
     std::string key{};
 };
 

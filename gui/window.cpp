@@ -30,7 +30,16 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended into one reserved string: GCC 12 at -O3 reports a false overlap
+// (-Wrestrict) for the chain "\"" + std::string(text) + "\"".
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
 
 }  // namespace
 

@@ -25,4 +25,4 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev librsvg2-bin)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
                fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils x11-xserver-utils
-               locales openbox xclip wmctrl)
+               locales openbox xclip wmctrl clang lintian appstream man-db groff-base)

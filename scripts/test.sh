@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build, then the same suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer. GUI tests start their own Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then an optimised build with
+# Clang, so that both compilers stay green. GUI tests start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,3 +17,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+echo "== Clang build"
+cmake --preset clang
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"

@@ -100,10 +100,11 @@ for p in xdg-utils fonts-liberation2; do
     names "$recommends" | grep -qx "$p" || failures+=("Recommends lacks $p: '$recommends'")
 done
 
-# --- contents: the three files, owned by root, all under /usr
+# --- contents: the program's files, owned by root, all under /usr
 dpkg-deb -c "$deb" >"$work/contents"
 for path in ./usr/bin/direnc ./usr/share/applications/direnc.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/direnc.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/direnc.svg ./usr/share/doc/direnc/copyright \
+    ./usr/share/doc/direnc/changelog.gz ./usr/share/man/man1/direnc.1.gz ./usr/share/man/tr/man1/direnc.1.gz; do
     grep -q " $path\$" "$work/contents" || failures+=("the package lacks $path")
 done
 grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/direnc$' "$work/contents" ||
@@ -146,6 +147,13 @@ apt-get install "${apt_opts[@]}" --no-install-recommends "$deb" >"$work/apt-inst
 [ "$(status)" = installed ] || fail "after apt-get install, dpkg reports the package as '$(status)'"
 dpkg -L "$package" >"$work/owned"
 [ -x /usr/bin/direnc ] || fail "/usr/bin/direnc is missing or not executable after installing"
+# man finds both pages where a user asks for them.
+if command -v man >/dev/null 2>&1; then
+    [ "$(man -w direnc 2>/dev/null)" = /usr/share/man/man1/direnc.1.gz ] ||
+        fail "man -w direnc does not find the installed page: '$(man -w direnc 2>&1)'"
+    [ "$(man -L tr -w direnc 2>/dev/null)" = /usr/share/man/tr/man1/direnc.1.gz ] ||
+        fail "man -L tr -w direnc does not find the Turkish page: '$(man -L tr -w direnc 2>&1)'"
+fi
 echo "installed"
 
 # --- start it as the menu does: Exec from the installed desktop entry, through PATH

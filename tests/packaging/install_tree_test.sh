@@ -48,14 +48,21 @@ failures=()
 check() { # check DESCRIPTION ACTUAL EXPECTED
     [ "$2" = "$3" ] || failures+=("$1: got '$2', want '$3'")
 }
-check "Name (menu title, same as the window title)" "$(key Name)" "Direnç Renk Seçimi"
+check "Name[tr] (menu title, same as the window title)" "$(key 'Name[tr]')" "Direnç Renk Seçimi"
 check "Type" "$(key Type)" "Application"
 check "Terminal" "$(key Terminal)" "false"
+check "StartupWMClass (the window's class)" "$(key StartupWMClass)" "Direnc"
 
-comment=$(key Comment)
-[ -n "$comment" ] || failures+=("Comment is missing")
-# A Turkish comment uses Turkish letters; an English one would not.
-LC_ALL=C grep -q '[^ -~]' <<<"$comment" || failures+=("Comment looks untranslated: '$comment'")
+# English base keys, each with a Turkish translation. A Turkish text uses
+# Turkish letters; an English one does not.
+for k in Name GenericName Comment Keywords; do
+    base=$(key "$k")
+    turkish=$(key "${k}[tr]")
+    [ -n "$base" ] || failures+=("$k is missing")
+    [ -n "$turkish" ] || failures+=("$k[tr] is missing")
+    LC_ALL=C grep -q '[^ -~]' <<<"$base" && failures+=("$k is not English: '$base'")
+    LC_ALL=C grep -q '[^ -~]' <<<"$turkish" || failures+=("$k[tr] looks untranslated: '$turkish'")
+done
 
 categories=";$(key Categories)"
 for c in Education Electronics; do
@@ -69,6 +76,14 @@ if [[ $exec_line == */* || $exec_line == *" "* || -z $exec_line ]]; then
 elif [ ! -x "$root/usr/bin/$exec_line" ]; then
     failures+=("Exec=$exec_line names no installed program in usr/bin")
 fi
+
+# What a distribution expects beside the program.
+for f in usr/share/man/man1/direnc.1.gz usr/share/man/tr/man1/direnc.1.gz \
+    usr/share/doc/direnc/copyright usr/share/doc/direnc/changelog.gz; do
+    [ -f "$root/$f" ] || failures+=("$f was not installed")
+done
+compgen -G "$root/usr/share/metainfo/*.metainfo.xml" >/dev/null ||
+    failures+=("no AppStream metadata in usr/share/metainfo")
 
 # Icon is a theme name, looked up in hicolor.
 icon=$(key Icon)

@@ -11,6 +11,7 @@
 #include "tests/support/xvfb_server.h"
 #include "tests/window/process_runner.h"
 #include "tests/window/program_driver.h"
+#include "window/app_settings.h"
 #include "window/band_strip.h"
 #include "window/window_layout.h"
 
@@ -47,6 +48,45 @@ INSTANTIATE_TEST_SUITE_P(Displays, ProgramWithoutDisplay,
                          ::testing::Values(NoDisplayCase{"Unset", std::nullopt},
                                            NoDisplayCase{"Unreachable", std::string(":77")}),
                          [](const auto& info) { return info.param.name; });
+
+// --- The command line, answered before the toolkit loads ----------------------
+
+struct CommandLineRun {
+    std::string name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::string outStart;  // standard output starts with this
+    std::string err;       // standard error, whole
+    friend std::ostream& operator<<(std::ostream& out, const CommandLineRun& c) { return out << c.name; }
+};
+
+class ProgramCommandLine : public ::testing::TestWithParam<CommandLineRun> {};
+
+// DISPLAY is unset: a window or the toolkit's notice would show in the output.
+TEST_P(ProgramCommandLine, AnswersWithoutADisplay) {
+    const CommandLineRun& c = GetParam();
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = runProcess(argv, {EnvChange{"DISPLAY", std::nullopt}});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitStatus, c.exitStatus);
+    EXPECT_TRUE(r.out.starts_with(c.outStart)) << r.out;
+    if (c.outStart.empty()) {
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ProgramCommandLine,
+    ::testing::Values(
+        CommandLineRun{"Help", {"--help"}, 0, "Kullanım: direnc [SEÇENEK]\n", ""},
+        CommandLineRun{"Version", {"--version"}, 0, "direnc " + std::string(app::kVersion) + "\n", ""},
+        CommandLineRun{"UnknownOption", {"--renk"}, 2, "",
+                       "direnc: bilinmeyen seçenek: '--renk'; seçenekler için: direnc --help\n"},
+        CommandLineRun{"Operand", {"kirmizi"}, 2, "",
+                       "direnc: beklenmeyen argüman: 'kirmizi'; seçenekler için: direnc --help\n"}),
+    [](const auto& info) { return info.param.name; });
 
 // --- Under Xvfb ------------------------------------------------------------------
 
