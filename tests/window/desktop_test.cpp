@@ -98,21 +98,22 @@ protected:
 };
 
 TEST_F(DesktopProgram, CarriesItsClassIconProcessAndTitleForOtherClients) {
-    // The icon follows a few milliseconds after the window shows.
+    std::vector<testsupport::IconSize> expectedIcons;
+    for (int size : window::kIconSizes)
+        expectedIcons.push_back({static_cast<unsigned long>(size), static_cast<unsigned long>(size)});
+
+    // The icon follows a few milliseconds after the window shows; until then
+    // openbox puts a default icon of its own on a window that has none.
     testsupport::WindowProperties seen;
     std::string why;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     do {
         ASSERT_TRUE(testsupport::readWindowProperties(std::stoul(id_), seen, why)) << why;
-        if (seen.icons.empty()) program_->waitFor(20ms);
-    } while (seen.icons.empty() && std::chrono::steady_clock::now() < deadline);
+        if (seen.icons != expectedIcons) program_->waitFor(20ms);
+    } while (seen.icons != expectedIcons && std::chrono::steady_clock::now() < deadline);
 
     EXPECT_EQ(seen.instance, "direnc");
     EXPECT_EQ(seen.className, "Direnc");
-
-    std::vector<testsupport::IconSize> expectedIcons;
-    for (int size : window::kIconSizes)
-        expectedIcons.push_back({static_cast<unsigned long>(size), static_cast<unsigned long>(size)});
     EXPECT_EQ(seen.icons, expectedIcons);
     EXPECT_TRUE(seen.iconsWellFormed);
     ASSERT_EQ(expectedIcons.size(), 6u);
