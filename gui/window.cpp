@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "gui/interp.h"
+#include "gui/layer_error.h"
 #include "gui/loop_deadline.h"
 #include "gui/notifier.h"
 #include "gui/tcl_call.h"
@@ -25,23 +26,6 @@ std::string_view kindName(ElementKind kind) {
     }
     return "element";
 }
-
-namespace {
-
-[[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
-
-// Appended into one reserved string: GCC 12 at -O3 reports a false overlap
-// (-Wrestrict) for the chain "\"" + std::string(text) + "\"".
-std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
-    return out;
-}
-
-}  // namespace
 
 void onToplevelStructure(ClientData data, XEvent* event) noexcept {
     if (event->type == DestroyNotify) static_cast<WindowState*>(data)->destroyed = true;

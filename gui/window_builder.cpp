@@ -6,6 +6,7 @@
 
 #include "gui/desktop_scale.h"
 #include "gui/event_command.h"
+#include "gui/layer_error.h"
 #include "gui/tcl_call.h"
 #include "gui/toolkit.h"
 
@@ -14,19 +15,6 @@ namespace {
 
 using tcl::Command;
 using tcl::Word;
-
-[[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
-
-// Appended into one reserved string: GCC 12 at -O3 reports a false overlap
-// (-Wrestrict) for the chain "\"" + std::string(text) + "\"".
-std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
-    return out;
-}
 
 Tcl_Obj* fontWord(const Font& font) { return tcl::newList({font.family, font.points}); }
 

@@ -14,13 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/layer_error.h"
 #include "gui/tcl_call.h"
 #include "gui/toolkit.h"
 
 namespace gui {
 namespace {
-
-[[noreturn]] void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
 
 bool validInstance(std::string_view name) {
     if (name.empty() || name.front() < 'a' || name.front() > 'z') return false;

@@ -1,0 +1,24 @@
+#pragma once
+// How the layer words a misuse: its own name first, the culprit in quotes.
+
+#include <string>
+#include <string_view>
+
+#include "gui/toolkit.h"
+
+namespace gui {
+
+[[noreturn]] inline void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
+
+// Appended into one reserved string: GCC 12 at -O3 reports a false overlap
+// (-Wrestrict) for the chain "\"" + std::string(text) + "\"".
+inline std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace gui
