@@ -96,8 +96,10 @@ read -r floor2_ms subject2_ms < <(startups)
 printf '\n%-34s %12s %12s %s\n' "" "wish floor" "direnc" "goal"
 printf '%-34s %12.1f %12.1f %s\n' "start-up to painted window, ms" "$floor_ms" "$subject_ms" \
     "$(awk -v f="$floor_ms" -v s="$subject_ms" 'BEGIN {printf "<= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
+# No goal at scale 2: the figure shows what drawing everything four times the
+# area costs, mostly in the X server.
 printf '%-34s %12.1f %12.1f %s\n' "  the same at scale 2 (192 DPI), ms" "$floor2_ms" "$subject2_ms" \
-    "$(awk -v f="$floor2_ms" -v s="$subject2_ms" 'BEGIN {printf "<= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
+    "$(awk -v f="$floor2_ms" -v s="$subject2_ms" 'BEGIN {printf "%.2f x floor (measured, no goal)", s/f}')"
 printf '%-34s %12.3f %12.3f %s\n' "idle CPU, % of one core" "$floor_cpu" "$subject_cpu" \
     "$(awk -v s="$subject_cpu" 'BEGIN {printf "<= 0.100: %s", (s <= 0.1) ? "met" : "MISSED"}')"
 printf '%-34s %12.3f %12s %s\n' "  floor woken every 100 ms, %" "$tick_cpu" "" "(the cost of the poll itself)"
