@@ -36,10 +36,10 @@ const TitleCase kTitles[] = {
 class GuiIdentity : public GuiTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(GuiIdentity, OtherClientsReadTheClassProcessAndTrueTitle) {
-    gui::WindowSpec spec = sampleLayout();
-    spec.title = GetParam().title;
-    spec.identity = {.instance = "deneme", .className = "Deneme"};
-    gui::Window& w = open(spec);
+    gui::WindowSpec layout = sampleLayout();
+    layout.title = GetParam().title;
+    layout.identity = {.instance = "deneme", .className = "Deneme"};
+    gui::Window& w = open(layout);
 
     testsupport::WindowProperties seen;
     std::string why;
@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Titles, GuiIdentity, ::testing::ValuesIn(kTitles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuiTest, TwoOpenWindowsMayShareAnIdentity) {
-    gui::WindowSpec spec = sampleLayout();
-    spec.identity = {.instance = "deneme", .className = "Deneme"};
-    gui::Window& first = open(spec);
-    std::unique_ptr<gui::Window> second = toolkit().createWindow(spec);
+    gui::WindowSpec layout = sampleLayout();
+    layout.identity = {.instance = "deneme", .className = "Deneme"};
+    gui::Window& first = open(layout);
+    std::unique_ptr<gui::Window> second = toolkit().createWindow(layout);
     EXPECT_NE(first.pathOf("-L1-"), second->pathOf("-L1-"));
     EXPECT_FALSE(first.closed());
     EXPECT_FALSE(second->closed());
@@ -73,9 +73,9 @@ TEST_F(GuiTest, TwoOpenWindowsMayShareAnIdentity) {
 TEST_F(GuiTest, UnreadableIconFailsAndLeavesNoImageBehind) {
     static constexpr unsigned char kNotPng[] = {'G', 'I', 'F', '?', 0, 1, 2};
     const std::string imagesBefore = call({"image", "names"});
-    gui::WindowSpec spec = sampleLayout();
-    spec.identity.iconPngs = {kNotPng};
-    EXPECT_THROW(open(spec), gui::Error);
+    gui::WindowSpec layout = sampleLayout();
+    layout.identity.iconPngs = {kNotPng};
+    EXPECT_THROW(open(layout), gui::Error);
     EXPECT_EQ(call({"image", "names"}), imagesBefore);
 }
 
@@ -99,9 +99,9 @@ const ShortcutCase kShortcuts[] = {
 class GuiShortcut : public GuiTest, public ::testing::WithParamInterface<ShortcutCase> {};
 
 TEST_P(GuiShortcut, EndsTheReadWithItsEvent) {
-    gui::WindowSpec spec = sampleLayout();
-    spec.shortcuts = {{.keys = "<Control-q>", .event = "-Q-"}, {.keys = "<Control-c>", .event = "-C-"}};
-    gui::Window& w = open(spec);
+    gui::WindowSpec layout = sampleLayout();
+    layout.shortcuts = {{.keys = "<Control-q>", .event = "-Q-"}, {.keys = "<Control-c>", .event = "-C-"}};
+    gui::Window& w = open(layout);
     const std::string top = w.pathOf("-L1-").substr(0, w.pathOf("-L1-").find('.', 1));
     const std::string target = GetParam().focusKey != nullptr ? w.pathOf(GetParam().focusKey) : top;
     call({"focus", "-force", target});
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, GuiShortcut, ::testing::ValuesIn(kShortcuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuiTest, RightClickOpensTheLabelsMenuAndAnEntrySendsItsEvent) {
-    gui::WindowSpec spec = sampleLayout();
-    gui::Label& label = std::get<gui::Label>(spec.rows[0][0]);
+    gui::WindowSpec layout = sampleLayout();
+    gui::Label& label = std::get<gui::Label>(layout.rows[0][0]);
     label.menu = {{.caption = "Kopyala", .event = "-K-"}, {.caption = "İkinci", .event = "-2-"}};
-    gui::Window& w = open(spec);
+    gui::Window& w = open(layout);
     const std::string path = w.pathOf("-L1-");
     EXPECT_EQ(call({"winfo", "children", path}), "") << "the menu is made on first use";
 
