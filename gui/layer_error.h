@@ -10,9 +10,11 @@ namespace gui {
 
 [[noreturn]] inline void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
 
+// Not named quoted(): for a std::string argument, argument-dependent lookup
+// would also find std::quoted, which newer <chrono> headers bring in.
 // Appended into one reserved string: GCC 12 at -O3 reports a false overlap
 // (-Wrestrict) for the chain "\"" + std::string(text) + "\"".
-inline std::string quoted(std::string_view text) {
+inline std::string inQuotes(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');

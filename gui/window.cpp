@@ -39,7 +39,7 @@ const std::string* Values::find(std::string_view key) const {
 
 const std::string& Values::at(std::string_view key) const {
     if (const std::string* value = find(key)) return *value;
-    fail("no element with a value has the key " + quoted(key));
+    fail("no element with a value has the key " + inQuotes(key));
 }
 
 
@@ -56,10 +56,10 @@ void requireOpen(const WindowState& window) {
 
 PlacedElement& elementOf(WindowState& window, std::string_view key, ElementKind kind) {
     auto found = window.byKey.find(key);
-    if (found == window.byKey.end()) fail("no element has the key " + quoted(key));
+    if (found == window.byKey.end()) fail("no element has the key " + inQuotes(key));
     PlacedElement& element = window.elements[found->second];
     if (element.kind != kind)
-        fail("element " + quoted(key) + " is a " + std::string(kindName(element.kind)) + ", not a " +
+        fail("element " + inQuotes(key) + " is a " + std::string(kindName(element.kind)) + ", not a " +
              std::string(kindName(kind)));
     return element;
 }
@@ -194,7 +194,7 @@ bool Window::has(std::string_view key) const { return state_->byKey.contains(key
 
 std::string Window::pathOf(std::string_view key) const {
     auto found = state_->byKey.find(key);
-    if (found == state_->byKey.end()) fail("no element has the key " + quoted(key));
+    if (found == state_->byKey.end()) fail("no element has the key " + inQuotes(key));
     return state_->elements[found->second].path;
 }
 
@@ -231,7 +231,7 @@ CanvasItem Window::drawRectangle(std::string_view canvasKey, Point a, Point b,
                       outline, "-fill", fill});
     long item = 0;
     if (Tcl_GetLongFromObj(nullptr, result, &item) != TCL_OK)
-        fail("canvas " + quoted(canvasKey) + " returned no item handle");
+        fail("canvas " + inQuotes(canvasKey) + " returned no item handle");
     canvas.fills.emplace_back(item, std::string(fill));
     return item;
 }
@@ -242,7 +242,7 @@ void Window::setFill(std::string_view canvasKey, CanvasItem item, std::string_vi
     auto known = std::find_if(canvas.fills.begin(), canvas.fills.end(),
                               [item](const auto& entry) { return entry.first == item; });
     if (known == canvas.fills.end())
-        fail("canvas " + quoted(canvasKey) + " has no item " + std::to_string(item) + " of ours");
+        fail("canvas " + inQuotes(canvasKey) + " has no item " + std::to_string(item) + " of ours");
     if (known->second == colour) return;
     interp_.needsSettle = true;
     tcl::run(interp_.tcl, {canvas.pathObject.get(), "itemconfigure", item, "-fill", colour});

@@ -64,7 +64,7 @@ private:
     int px(int pixels) const { return scaledPixels(pixels, interp_.scale); }
 
     std::size_t record(ElementKind kind, const std::string& key, const std::string& path) {
-        if (!key.empty() && window_.byKey.contains(key)) fail("duplicate key " + quoted(key));
+        if (!key.empty() && window_.byKey.contains(key)) fail("duplicate key " + inQuotes(key));
         PlacedElement element;
         element.kind = kind;
         element.key = key;
@@ -77,7 +77,7 @@ private:
     }
 
     void make(const std::string& path, const Label& label) {
-        if (label.size) checkSize(*label.size, "label " + quoted(label.caption));
+        if (label.size) checkSize(*label.size, "label " + inQuotes(label.caption));
         Command command{"ttk::label", path, "-text", label.caption, "-anchor",
                         anchorOf(label.justify), "-justify", justifyOf(label.justify)};
         // ttk labels size by characters only; the height follows the text.
@@ -94,19 +94,19 @@ private:
     void attachMenu(const std::string& path, std::size_t index, const std::vector<MenuEntry>& entries) {
         for (const MenuEntry& entry : entries) {
             if (entry.caption.empty() || entry.event.empty())
-                fail("a menu entry needs a caption and an event (got " + quoted(entry.caption) + " → " +
-                     quoted(entry.event) + ")");
+                fail("a menu entry needs a caption and an event (got " + inQuotes(entry.caption) + " → " +
+                     inQuotes(entry.event) + ")");
         }
         window_.elements[index].menu = entries;
         tcl::run(interp_.tcl, {"bind", path, "<Button-3>", popupCallback(window_.serial, index)});
     }
 
     void make(const std::string& path, const Selector& selector) {
-        checkSize(selector.size, "selector " + quoted(selector.key));
+        checkSize(selector.size, "selector " + inQuotes(selector.key));
         const bool known = std::find(selector.entries.begin(), selector.entries.end(),
                                      selector.initial) != selector.entries.end();
         if (!known && !(selector.entries.empty() && selector.initial.empty()))
-            fail("selector " + quoted(selector.key) + ": initial entry " + quoted(selector.initial) +
+            fail("selector " + inQuotes(selector.key) + ": initial entry " + inQuotes(selector.initial) +
                  " is not one of its entries");
         const std::size_t index = record(ElementKind::Selector, selector.key, path);
         // The chosen entry lives in a Tcl variable the widget keeps current, so
@@ -130,7 +130,7 @@ private:
     }
 
     void make(const std::string& path, const Button& button) {
-        if (button.size) checkSize(*button.size, "button " + quoted(button.caption));
+        if (button.size) checkSize(*button.size, "button " + inQuotes(button.caption));
         const std::size_t index = record(ElementKind::Button, button.key, path);
         Command command{"ttk::button", path, "-text", button.caption, "-command",
                         elementCallback(window_.serial, index)};
@@ -144,9 +144,9 @@ private:
 
     void make(const std::string& path, const Canvas& canvas) {
         if (canvas.pixels.width <= 0 || canvas.pixels.height <= 0)
-            fail("canvas " + quoted(canvas.key) + " needs a positive pixel size");
+            fail("canvas " + inQuotes(canvas.key) + " needs a positive pixel size");
         if (canvas.topRight.x == canvas.bottomLeft.x || canvas.topRight.y == canvas.bottomLeft.y)
-            fail("canvas " + quoted(canvas.key) + " has an empty coordinate box");
+            fail("canvas " + inQuotes(canvas.key) + " has an empty coordinate box");
         // No highlight ring or border: the window is exactly its pixel size and
         // canvas coordinates are window pixels.
         const Size pixels{px(canvas.pixels.width), px(canvas.pixels.height)};
