@@ -9,9 +9,12 @@
 
 namespace {
 
+// A line-buffered or unbuffered stream writes inside fwrite, so its failure
+// shows there and not in the flush.
 int write(std::FILE* stream, const std::string& text, int status) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    return std::fflush(stream) == 0 ? status : window::kExitFailure;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    const bool flushed = std::fflush(stream) == 0;
+    return written && flushed && !std::ferror(stream) ? status : window::kExitFailure;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -86,6 +87,40 @@ INSTANTIATE_TEST_SUITE_P(
                        "direnc: bilinmeyen seçenek: '--renk'; seçenekler için: direnc --help\n"},
         CommandLineRun{"Operand", {"kirmizi"}, 2, "",
                        "direnc: beklenmeyen argüman: 'kirmizi'; seçenekler için: direnc --help\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// --- Output that cannot be written ---------------------------------------------
+
+struct FullOutputCase {
+    std::string name;
+    std::string buffering;  // stdbuf -o: L line-buffered, as on a terminal; 0 unbuffered; a size: fully buffered
+    std::string option;
+    friend std::ostream& operator<<(std::ostream& out, const FullOutputCase& c) { return out << c.name; }
+};
+
+class ProgramFullOutput : public ::testing::TestWithParam<FullOutputCase> {};
+
+// /dev/full refuses every write. Whatever the buffering, the answer is lost and
+// the exit status says so.
+TEST_P(ProgramFullOutput, ExitsWithFailureWhenTheAnswerCannotBeWritten) {
+    const FullOutputCase& c = GetParam();
+    std::vector<std::string> argv{"sh", "-c", "exec \"$@\" >/dev/full", "sh", "stdbuf", "-o" + c.buffering, kProgram,
+                                  c.option};
+    // stdbuf preloads its library; a sanitised build must not refuse that.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = (asan != nullptr ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+    const ProcessResult r = runProcess(argv, {EnvChange{"DISPLAY", std::nullopt}, EnvChange{"ASAN_OPTIONS", asanOptions}});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffering, ProgramFullOutput,
+    ::testing::Values(FullOutputCase{"VersionLineBuffered", "L", "--version"},
+                      FullOutputCase{"VersionUnbuffered", "0", "--version"},
+                      FullOutputCase{"VersionFullyBuffered", "4096", "--version"},
+                      FullOutputCase{"HelpLineBuffered", "L", "--help"},
+                      FullOutputCase{"HelpUnbuffered", "0", "--help"}),
     [](const auto& info) { return info.param.name; });
 
 // --- Under Xvfb ------------------------------------------------------------------
