@@ -94,17 +94,19 @@ void setIcons(Display* display, ::Window wrapper, const std::vector<unsigned lon
 }
 
 void setProcess(Display* display, ::Window wrapper) {
-    // EWMH: _NET_WM_PID only counts together with WM_CLIENT_MACHINE.
-    const long pid = static_cast<long>(::getpid());
-    XChangeProperty(display, wrapper, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    // EWMH: _NET_WM_PID only counts together with WM_CLIENT_MACHINE, so
+    // both are written or neither. The buffer holds the longest host name
+    // and its terminating zero.
     std::array<char, HOST_NAME_MAX + 1> host{};
-    if (::gethostname(host.data(), host.size() - 1) != 0 || host[0] == '\0') return;
+    if (::gethostname(host.data(), host.size()) != 0 || host[0] == '\0' || host.back() != '\0') return;
     char* names[] = {host.data()};
     XTextProperty text{};
     if (XStringListToTextProperty(names, 1, &text) == 0) return;
     XSetWMClientMachine(display, wrapper, &text);
     XFree(text.value);
+    const long pid = static_cast<long>(::getpid());
+    XChangeProperty(display, wrapper, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void setTitle(Display* display, ::Window wrapper, std::string_view title) {

@@ -237,4 +237,34 @@ TEST_P(DesktopMenuCopy, KopyalaInTheResultLinesMenuCopiesBothLines) {
 INSTANTIATE_TEST_SUITE_P(Lines, DesktopMenuCopy, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SecondLine" : "FirstLine"; });
 
+// The process as the desktop sees it on a machine whose host name is as long
+// as Linux allows, set in a UTS namespace of the program's own.
+class LongHostName : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LongHostName, WritesTheProcessAndItsMachineTogether) {
+    REQUIRE_XVFB();
+    if (geteuid() != 0 && !testsupport::runningUnderCi()) GTEST_SKIP() << "a UTS namespace needs root";
+    const std::string host(GetParam(), 'h');
+    RunningProcess program({"unshare", "--uts", "sh", "-c", "hostname \"$1\" && exec \"$2\"", "sh", host, kProgram});
+    ASSERT_TRUE(program.started());
+    std::string id;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (id.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
+        std::string found;
+        if (tool({"xdotool", "search", "--onlyvisible", "--name", kTitle}, &found)) id = found.substr(0, found.find('\n'));
+        if (id.empty()) program.waitFor(50ms);
+    }
+    ASSERT_FALSE(id.empty()) << "no window named \"" << kTitle << "\"";
+    testsupport::WindowProperties seen;
+    std::string why;
+    ASSERT_TRUE(testsupport::readWindowProperties(std::stoul(id), seen, why)) << why;
+    EXPECT_EQ(seen.clientMachine, host);
+    ASSERT_TRUE(seen.pid.has_value()) << "no _NET_WM_PID";
+    EXPECT_EQ(*seen.pid, static_cast<unsigned long>(program.pid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongHostName, ::testing::Values(std::size_t{63}, std::size_t{HOST_NAME_MAX}),
+                         [](const auto& info) { return "Characters" + std::to_string(info.param); });
+
 }  // namespace
