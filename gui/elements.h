@@ -104,7 +104,8 @@ struct TabGroup {
 // How the desktop tells the window apart: WM_CLASS (`instance`, `className`)
 // and the icons it shows, each a PNG file's bytes, which must outlive the
 // window's creation. An empty instance leaves the toolkit's defaults.
-// The instance must start with a lower-case ASCII letter and hold no '.'.
+// The instance must start with a lower-case ASCII letter and hold no '.';
+// both names must be ASCII.
 struct WindowIdentity {
     std::string instance{};
     std::string className{};

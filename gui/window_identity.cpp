@@ -21,8 +21,16 @@
 namespace gui {
 namespace {
 
+// WM_CLASS is a Latin-1 STRING, and Tk writes the names' bytes as they are:
+// UTF-8 beyond ASCII would reach other clients as other characters.
+bool ascii(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 bool validInstance(std::string_view name) {
-    if (name.empty() || name.front() < 'a' || name.front() > 'z') return false;
+    if (name.empty() || name.front() < 'a' || name.front() > 'z' || !ascii(name)) return false;
     for (char c : name) {
         if (c == '.' || c == ' ' || static_cast<unsigned char>(c) < 0x20) return false;
     }
@@ -122,10 +130,12 @@ void setTitle(Display* display, ::Window wrapper, std::string_view title) {
 }  // namespace
 
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
+    if (!ascii(identity.className))
+        fail("window class name \"" + identity.className + "\" must be ASCII");
     if (identity.instance.empty()) return interp.newPath(".");
     if (!validInstance(identity.instance))
         fail("window instance name \"" + identity.instance +
-             "\" must start with a lower-case letter and hold no '.', blank or control character");
+             "\" must start with a lower-case letter and hold only ASCII, no '.', blank or control character");
     std::string path = "." + identity.instance;
     while (Tk_NameToWindow(interp.tcl, path.c_str(), Tk_MainWindow(interp.tcl)) != nullptr)
         path = "." + identity.instance + std::to_string(interp.nextPathNumber++);

@@ -14,7 +14,8 @@ namespace gui {
 // Tk takes the WM_CLASS instance from the toplevel's own name, so a window
 // with an identity is named after it: ".viewer" for the instance "viewer",
 // numbered while another window holds that name. Throws Error for an
-// instance Tk cannot use as a name.
+// instance Tk cannot use as a name, and for an instance or class beyond
+// ASCII, which WM_CLASS cannot carry as Tk writes it.
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
 // Before the window manager sees the window, so it finds them as it takes

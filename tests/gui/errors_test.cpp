@@ -52,6 +52,15 @@ const MisuseCase kMisuses[] = {
     {"InstanceWithADot",
      [](gui::Toolkit& tk, gui::Window&) { tk.createWindow({.title = "Hata", .identity = {.instance = "a.b"}}); },
      "a.b"},
+    // WM_CLASS is Latin-1: a UTF-8 name would reach other clients garbled.
+    {"InstanceBeyondAscii",
+     [](gui::Toolkit& tk, gui::Window&) { tk.createWindow({.title = "Hata", .identity = {.instance = "açı"}}); },
+     "açı"},
+    {"ClassBeyondAscii",
+     [](gui::Toolkit& tk, gui::Window&) {
+         tk.createWindow({.title = "Hata", .identity = {.instance = "deneme", .className = "Açı"}});
+     },
+     "Açı"},
     {"UnknownKeySequence",
      [](gui::Toolkit& tk, gui::Window&) {
          tk.createWindow({.title = "Hata", .shortcuts = {{.keys = "<Kontrol-q>", .event = "-Q-"}}});
