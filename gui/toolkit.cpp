@@ -170,6 +170,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     if (layout.pixels.width <= 0 || layout.pixels.height <= 0)
         throw Error(std::string(kLayerName) + ": window \"" + layout.title + "\" needs a positive size");
     Interp& interp = *interp_;
+    requireTitleFits(interp, layout.title);
     auto state = std::make_unique<WindowState>();
     WindowState& window = *state;
     window.serial = interp.nextWindowSerial++;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -117,14 +118,43 @@ void setProcess(Display* display, ::Window wrapper) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+// The title's characters, from its UTF-8; nothing when it is not UTF-8.
+std::optional<std::u32string> charactersOf(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) return std::nullopt;
+        char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xc0) != 0x80) return std::nullopt;
+            c = c << 6 | (next & 0x3f);
+        }
+        out.push_back(c);
+        i += length;
+    }
+    return out;
+}
+
+// WM_NAME as STRING (Latin-1) where every character fits, else as
+// UTF8_STRING. Converted here rather than by Xlib, whose conversion follows
+// the process's locale and, in the C locale, drops what it cannot convert
+// while reporting success.
 void setTitle(Display* display, ::Window wrapper, std::string_view title) {
-    std::string text(title);
-    char* list[] = {text.data()};
-    XTextProperty property{};
-    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) < Success)
-        fail("the title \"" + text + "\" cannot be encoded for WM_NAME");
-    XSetWMName(display, wrapper, &property);
-    XFree(property.value);
+    const std::optional<std::u32string> characters = charactersOf(title);
+    if (!characters) fail("the title " + inQuotes(title) + " is not UTF-8");
+    std::string latin1;
+    latin1.reserve(characters->size());
+    for (char32_t c : *characters) {
+        if (c > 0xff) break;
+        latin1.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+    }
+    const bool fits = latin1.size() == characters->size();
+    const std::string_view bytes = fits ? std::string_view(latin1) : title;
+    const Atom type = fits ? XA_STRING : XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, wrapper, XA_WM_NAME, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 }  // namespace
@@ -141,6 +171,17 @@ std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
         path = "." + identity.instance + std::to_string(interp.nextPathNumber++);
     Tcl_ResetResult(interp.tcl);  // the failed look-ups leave their message behind
     return path;
+}
+
+void requireTitleFits(Interp& interp, std::string_view title) {
+    Display* display = Tk_Display(Tk_MainWindow(interp.tcl));
+    long units = XExtendedMaxRequestSize(display);
+    if (units == 0) units = XMaxRequestSize(display);
+    // A property request: 24 bytes of header, 4 more for a big request's length.
+    const long largest = units * 4 - 28;
+    if (title.size() > static_cast<std::size_t>(largest))
+        fail("a title of " + std::to_string(title.size()) + " bytes is longer than the X server takes (" +
+             std::to_string(largest) + ")");
 }
 
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout) {

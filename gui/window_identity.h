@@ -18,11 +18,16 @@ namespace gui {
 // ASCII, which WM_CLASS cannot carry as Tk writes it.
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
+// Throws Error for a title longer than the X server takes in one property:
+// Xlib's answer to one is an error that ends the process.
+void requireTitleFits(Interp& interp, std::string_view title);
+
 // Before the window manager sees the window, so it finds them as it takes
 // the window on: _NET_WM_PID, WM_CLIENT_MACHINE, and the title in WM_NAME.
 // Tk stores the title there as raw UTF-8 labelled STRING (Latin-1), so other
 // clients would show "Ã§" for "ç"; it is replaced by STRING where the title
-// fits Latin-1 and COMPOUND_TEXT otherwise. _NET_WM_NAME keeps Tk's UTF-8.
+// fits Latin-1 and UTF8_STRING otherwise, whatever the process's locale.
+// _NET_WM_NAME keeps Tk's UTF-8.
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout);
 
 // Once the window is on screen: decoding the PNGs takes a few milliseconds

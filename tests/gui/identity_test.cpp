@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/x_properties.h"
@@ -30,7 +31,9 @@ void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
 const TitleCase kTitles[] = {
     {"Ascii", "Deneme", "STRING"},
     {"Latin1", "Direnç Renk Seçimi", "STRING"},
-    {"BeyondLatin1", "Ω ölçer – ışık", "COMPOUND_TEXT"},
+    {"BeyondLatin1", "Ω ölçer – ışık", "UTF8_STRING"},
+    // A combining accent after "e".
+    {"CombiningAccent", "Direnc\u0301 – e\u0301", "UTF8_STRING"},
 };
 
 class GuiIdentity : public GuiTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -58,6 +61,56 @@ TEST_P(GuiIdentity, OtherClientsReadTheClassProcessAndTrueTitle) {
 
 INSTANTIATE_TEST_SUITE_P(Titles, GuiIdentity, ::testing::ValuesIn(kTitles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The process's locale for as long as it lives.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, name); }
+    ~ScopedLocale() { std::setlocale(LC_ALL, old_.c_str()); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string old_;
+};
+
+class GuiTitleInCLocale : public GuiTest, public ::testing::WithParamInterface<TitleCase> {};
+
+// A program that never sets a locale, or runs under LC_ALL=C, writes the same
+// title as one in a UTF-8 locale: nothing is dropped on the way.
+TEST_P(GuiTitleInCLocale, IsWrittenWhole) {
+    gui::WindowSpec layout = sampleLayout();
+    layout.title = GetParam().title;
+    unsigned long wrapper = 0;
+    {
+        const ScopedLocale c("C");
+        wrapper = wrapperOf(toolkit(), open(layout));
+    }
+    testsupport::WindowProperties seen;
+    std::string why;
+    ASSERT_TRUE(testsupport::readWindowProperties(wrapper, seen, why)) << why;
+    EXPECT_EQ(seen.wmNameType, GetParam().encoding);
+    EXPECT_EQ(seen.title, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, GuiTitleInCLocale, ::testing::ValuesIn(kTitles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Xlib ends the process over a property longer than the server takes; the
+// layer refuses such a title with its own error, and the toolkit goes on.
+TEST_F(GuiTest, TitleLongerThanTheServerTakesIsRefused) {
+    gui::WindowSpec layout = sampleLayout();
+    layout.title = std::string(std::size_t{20} << 20, 'x');
+    try {
+        open(layout);
+        FAIL() << "no gui::Error";
+    } catch (const gui::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("title"), std::string::npos) << e.what();
+    }
+    layout.title = std::string(std::size_t{4} << 20, 'x');
+    gui::Window& w = open(layout);
+    EXPECT_EQ(w.read(0ms).outcome, gui::ReadResult::Outcome::Timeout);
+}
 
 TEST_F(GuiTest, TwoOpenWindowsMayShareAnIdentity) {
     gui::WindowSpec layout = sampleLayout();
