@@ -1,5 +1,6 @@
 #include "gui/desktop_scale.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
@@ -19,6 +20,24 @@ int scaledPixels(int pixels, double scale) {
     return static_cast<int>(std::lround(static_cast<double>(pixels) * scale));
 }
 
+double fittingScale(double scale, Size window, Size area) {
+    double fitting = std::floor(scale * 4) / 4;
+    const auto fits = [&](double s) {
+        return scaledPixels(window.width + kFrameAllowance.width, s) <= area.width &&
+               scaledPixels(window.height + kFrameAllowance.height, s) <= area.height;
+    };
+    while (fitting > 1 && !fits(fitting)) fitting -= 0.25;
+    return fitting < 1 ? 1 : fitting;
+}
+
+std::optional<double> dpiFromSetting(const char* value) {
+    if (value == nullptr) return std::nullopt;
+    char* end = nullptr;
+    const double parsed = std::strtod(value, &end);
+    if (end == value || !std::isfinite(parsed) || parsed <= 0) return std::nullopt;
+    return parsed;
+}
+
 std::optional<double> xftDpiFromResources(const char* resources) {
     if (resources == nullptr) return std::nullopt;
     XrmInitialize();
@@ -27,23 +46,60 @@ std::optional<double> xftDpiFromResources(const char* resources) {
     std::optional<double> dpi;
     char* type = nullptr;
     XrmValue value{};
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-        char* end = nullptr;
-        const double parsed = std::strtod(value.addr, &end);
-        // A value with trailing words ("96 dpi") is not taken at its first number.
-        while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-        if (end != value.addr && end != nullptr && *end == '\0' && std::isfinite(parsed) && parsed > 0)
-            dpi = parsed;
-    }
+    // XGetDefault's look-up, which Xft uses: "Xft.dpi" by name, classes
+    // "Program.Name".
+    if (XrmGetResource(database, "Xft.dpi", "Program.Name", &type, &value) && value.addr != nullptr)
+        dpi = dpiFromSetting(value.addr);
     XrmDestroyDatabase(database);
     return dpi;
 }
 
+std::optional<double> screenDpi(int widthPixels, int widthMillimetres, int heightPixels, int heightMillimetres) {
+    if (widthPixels <= 0 || widthMillimetres <= 0 || heightPixels <= 0 || heightMillimetres <= 0) return std::nullopt;
+    const double across = widthPixels * 25.4 / widthMillimetres;
+    const double down = heightPixels * 25.4 / heightMillimetres;
+    for (double dpi : {across, down})
+        if (dpi < kLeastPlausibleScreenDpi || dpi > kMostPlausibleScreenDpi) return std::nullopt;
+    return across;
+}
+
 double desktopDpi(Display* display, int screen) {
-    if (std::optional<double> xft = xftDpiFromResources(XResourceManagerString(display))) return *xft;
-    const int millimetres = DisplayWidthMM(display, screen);
-    if (millimetres <= 0) return kBaseDpi;
-    return DisplayWidth(display, screen) * 25.4 / millimetres;
+    if (std::optional<double> xft = dpiFromSetting(XGetDefault(display, "Xft", "dpi"))) return *xft;
+    return screenDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen), DisplayHeight(display, screen),
+                     DisplayHeightMM(display, screen))
+        .value_or(kBaseDpi);
+}
+
+namespace {
+
+std::optional<unsigned long> rootCardinal(Display* display, ::Window root, const char* name, long index) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), index, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1)
+        value = reinterpret_cast<const unsigned long*>(data)[0];
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+}  // namespace
+
+Size workArea(Display* display, int screen) {
+    const Size whole{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    const ::Window root = RootWindow(display, screen);
+    // Four figures per desktop: x, y, width, height.
+    const long desktop = static_cast<long>(rootCardinal(display, root, "_NET_CURRENT_DESKTOP", 0).value_or(0));
+    const std::optional<unsigned long> width = rootCardinal(display, root, "_NET_WORKAREA", desktop * 4 + 2);
+    const std::optional<unsigned long> height = rootCardinal(display, root, "_NET_WORKAREA", desktop * 4 + 3);
+    if (!width || !height || *width == 0 || *height == 0 || *width > static_cast<unsigned long>(whole.width) ||
+        *height > static_cast<unsigned long>(whole.height))
+        return whole;
+    return {static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 }  // namespace gui

@@ -59,7 +59,7 @@ bool initTk(Tcl_Interp* tclInterp) {
 
 }  // namespace
 
-std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
+std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, Size largestWindow) {
     installPollNotifier();
     Tcl_FindExecutable(argv0);
     Tcl_Interp* tclInterp = Tcl_CreateInterp();
@@ -86,7 +86,9 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
         tcl::run(tclInterp, {"tk", "useinputmethods", "0"});
         // Before any widget exists, so every one is made at the desktop's scale.
         const Tk_Window main = Tk_MainWindow(tclInterp);
-        interp->scale = scaleForDpi(desktopDpi(Tk_Display(main), Tk_ScreenNumber(main)));
+        Display* display = Tk_Display(main);
+        const int screen = Tk_ScreenNumber(main);
+        interp->scale = fittingScale(scaleForDpi(desktopDpi(display, screen)), largestWindow, workArea(display, screen));
         applyDesktopScale(tclInterp, interp->scale);
     } catch (const Error& e) {
         reason = e.what();

@@ -31,14 +31,18 @@ public:
     // Creates the interpreter and initialises Tcl, Tk and ttk. On failure
     // returns nullptr and puts the toolkit's own reason (for example
     // "no display name and no $DISPLAY environment variable") in `reason`.
-    static std::unique_ptr<Toolkit> load(const char* argv0, std::string& reason);
+    // The scale is capped so that a window of `largestWindow` pixels of ours,
+    // with its frame, fits the screen's work area.
+    static std::unique_ptr<Toolkit> load(const char* argv0, std::string& reason,
+                                         Size largestWindow = WindowSpec{}.pixels);
 
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
     // Screen pixels per pixel given to the layer (window and canvas sizes,
-    // wrap widths): the desktop's DPI / 96 to a quarter, at least 1.
+    // wrap widths, and text through its DPI): the desktop's DPI / 96 to a
+    // quarter, at least 1, and no larger than the screen holds.
     double scale() const;
 
     // Names of the colour themes the layer knows.

@@ -13,7 +13,7 @@
 namespace window {
 int runProgram(const char* argv0) {
     std::string reason;
-    std::unique_ptr<gui::Toolkit> toolkit = gui::Toolkit::load(argv0, reason);
+    std::unique_ptr<gui::Toolkit> toolkit = gui::Toolkit::load(argv0, reason, kWindowPixels);
     if (!toolkit) {
         // stdio rather than iostreams: the streams' start-up costs the whole
         // program half a MiB of memory for these two lines.

@@ -45,12 +45,15 @@ const ResourceCase kResources[] = {
     {"Xft.dpi:\t192\n", 192},
     {"Xft.antialias:\t1\nXft.dpi: 144\nXft.hinting:\t1\n", 144},
     {"Xft.dpi: 120.5\n", 120.5},
-    {"Xft.Dpi: 192\n", 192},          // by its class
     {"*dpi: 192\n", 192},              // a loose binding matches too
+    {"Xft.Dpi: 192\n", std::nullopt},  // Xft asks by name, not by this class
     {"Xcursor.size: 48\n", std::nullopt},
     {"", std::nullopt},
     {"Xft.dpi: big\n", std::nullopt},
-    {"Xft.dpi: 96 dpi\n", std::nullopt},
+    // Xft draws at the first number, whatever follows it.
+    {"Xft.dpi: 192 dpi\n", 192},
+    {"Xft.dpi: 192\r\n", 192},
+    {"Xft.dpi: 192;\n", 192},
     {"Xft.dpi: 0\n", std::nullopt},
     {"Xft.dpi: -96\n", std::nullopt},
     {"Xft.dpi:\n", std::nullopt},
@@ -62,6 +65,48 @@ TEST(DesktopScale, XftDpiIsReadFromTheResourceText) {
         EXPECT_EQ(gui::xftDpiFromResources(c.resources.c_str()), c.dpi);
     }
     EXPECT_EQ(gui::xftDpiFromResources(nullptr), std::nullopt);
+}
+
+struct ScreenSizeCase {
+    const char* name;
+    int widthPixels, widthMillimetres, heightPixels, heightMillimetres;
+    std::optional<double> dpi;
+};
+
+const ScreenSizeCase kScreenSizes[] = {
+    {"Ordinary", 1280, 339, 1024, 271, 1280 * 25.4 / 339},
+    {"HighDpi", 2880, 381, 1920, 254, 2880 * 25.4 / 381},
+    {"Missing", 1280, 0, 1024, 0, std::nullopt},
+    {"ThreeMillimetresWide", 1280, 3, 1024, 271, std::nullopt},
+    {"KilometreWide", 1280, 1000000, 1024, 800000, std::nullopt},
+};
+
+// A made-up physical size must not blow the window up: it counts as none.
+TEST(DesktopScale, ImplausibleScreenSizesGiveNoDpi) {
+    for (const ScreenSizeCase& c : kScreenSizes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gui::screenDpi(c.widthPixels, c.widthMillimetres, c.heightPixels, c.heightMillimetres), c.dpi);
+    }
+}
+
+struct FitCase {
+    double scale;
+    gui::Size area;
+    double fitting;
+};
+
+// A 720 x 480 window with a frame of 16 x 48 that grows with the scale.
+constexpr FitCase kFits[] = {
+    {2, {2880, 1920}, 2},     {4, {800, 600}, 1},      {2, {1280, 1024}, 1.5}, {1.75, {1280, 1024}, 1.5},
+    {2, {1000, 700}, 1.25},   {1.5, {1920, 1080}, 1.5}, {1, {640, 480}, 1},     {3, {2200, 1600}, 2.75},
+};
+
+TEST(DesktopScale, ScaleIsCappedWhereTheWindowAndItsFrameFit) {
+    for (const FitCase& c : kFits) {
+        SCOPED_TRACE(std::to_string(c.scale) + " in " + std::to_string(c.area.width) + "x" +
+                     std::to_string(c.area.height));
+        EXPECT_EQ(gui::fittingScale(c.scale, {720, 480}, c.area), c.fitting);
+    }
 }
 
 }  // namespace

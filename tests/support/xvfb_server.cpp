@@ -98,6 +98,7 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
     pid_ = pid;
     display_ = ":" + number;
     if (options.xftDpi > 0 && !mergeResources("Xft.dpi: " + std::to_string(options.xftDpi) + "\n")) stop();
+    if (started() && !options.resources.empty() && !mergeResources(options.resources)) stop();
 }
 
 // As a desktop's settings daemon does: `xrdb -merge` with the lines on stdin.

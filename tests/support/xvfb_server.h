@@ -15,6 +15,7 @@ struct XvfbOptions {
     // WIDTHxHEIGHTxDEPTH; empty: large enough for a 720 x 480 window at the
     // scale the DPIs ask for.
     std::string screen{};
+    std::string resources{};  // further lines merged as they are, as a desktop may write them
 };
 
 // Options from XVFB_TEST_DPI, "SCREEN" or "SCREEN/XFT" (144: a 144-DPI screen;

@@ -190,6 +190,69 @@ Offsets measureOffsets() {
     return offsets;
 }
 
+// --- The window's size on screens of every kind ------------------------------
+
+struct ScreenRun {
+    std::string name;
+    testsupport::XvfbOptions screen;
+    std::string workArea;  // _NET_WORKAREA as a window manager would set it; empty: none
+    int width;             // the window's size there
+    int height;
+    friend std::ostream& operator<<(std::ostream& out, const ScreenRun& c) { return out << c.name; }
+};
+
+class ProgramOnScreen : public ::testing::TestWithParam<ScreenRun> {};
+
+// The window follows the DPI the desktop announces as Xft reads it, and is
+// never larger than the screen, or the part of it a window manager leaves.
+TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
+    const ScreenRun& c = GetParam();
+    testsupport::XvfbServer server(c.screen);
+    if (!server.started()) {
+        if (testsupport::runningUnderCi()) FAIL() << server.failure();
+        GTEST_SKIP() << server.failure();
+    }
+    const std::vector<EnvChange> env{EnvChange{"DISPLAY", server.display()}};
+    if (!c.workArea.empty()) {
+        ASSERT_EQ(runProcess({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", c.workArea}, env)
+                      .exitStatus,
+                  0);
+    }
+    windowtest::RunningProcess program({kProgram}, env);
+    ASSERT_TRUE(program.started());
+    std::string id;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (id.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
+        const ProcessResult r = runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, env, 5s);
+        if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
+        if (id.empty()) program.waitFor(50ms);
+    }
+    ASSERT_FALSE(id.empty()) << "no window titled \"Direnç Renk Seçimi\"";
+    const ProcessResult window = runProcess({"xwininfo", "-id", id}, env);
+    const ProcessResult root = runProcess({"xwininfo", "-root"}, env);
+    ASSERT_TRUE(window.finished && root.finished);
+    EXPECT_EQ(field(window.out, "Width:"), c.width);
+    EXPECT_EQ(field(window.out, "Height:"), c.height);
+    EXPECT_GE(field(window.out, "Absolute upper-left X:"), 0);
+    EXPECT_GE(field(window.out, "Absolute upper-left Y:"), 0);
+    EXPECT_LE(field(window.out, "Absolute upper-left X:") + c.width, field(root.out, "Width:"));
+    EXPECT_LE(field(window.out, "Absolute upper-left Y:") + c.height, field(root.out, "Height:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ProgramOnScreen,
+    ::testing::Values(
+        // Xft takes the first number of its setting, whatever follows it.
+        ScreenRun{"XftDpiWithAUnit", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192 dpi\n"}, "", 1440, 960},
+        ScreenRun{"XftDpiFromACrLfFile", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192\r\n"}, "", 1440, 960},
+        ScreenRun{"XftDpiWithASemicolon", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192;\n"}, "", 1440, 960},
+        // 400 DPI asks for scale 4; only scale 1 fits 800 x 600.
+        ScreenRun{"SmallScreenOfHighDpi", {.dpi = 400, .screen = "800x600x24"}, "", 720, 480},
+        // Scale 2 asked for; the work area a panel leaves holds 1.25.
+        ScreenRun{"WorkAreaOfAWindowManager", {.dpi = 192, .screen = "1280x1024x24"}, "0, 0, 1000, 700", 900, 600}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     REQUIRE_XVFB();
     const Offsets offsets = measureOffsets();

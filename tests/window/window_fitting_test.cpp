@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/xft_metrics.h"
 #include "tests/support/xvfb_server.h"
 #include "tests/window/program_driver.h"
 #include "window/app_settings.h"
@@ -35,6 +37,8 @@ constexpr ScreenCase kScreens[] = {
     {168, 0, 1.75},
     {192, 0, 2},
     {96, 192, 2},
+    // Rounds to 1: text must not be drawn at 107 while the layout stays at 96.
+    {96, 107, 1},
 };
 
 double expectedScale() {
@@ -107,6 +111,9 @@ protected:
 
     // Text, possibly wrapped at the label's wrap length, lies inside the window.
     void expectLineVisible(const std::string& label) {
+        // A wrapped line reaches its full height only once geometry has
+        // propagated up and down again.
+        program_->call({"update", "idletasks"});
         SCOPED_TRACE(program_->call({label, "cget", "-text"}));
         const int textWidth = measure(label);
         const int wrap = std::stoi(program_->call({"winfo", "pixels", label, program_->call({label, "cget", "-wraplength"})}));
@@ -268,6 +275,17 @@ TEST_F(ScaledWindow, WindowStripsAndBandsGrowByTheScale) {
     }
     ASSERT_NO_FATAL_FAILURE(showTab(2));
     const std::string canvas = program_->window().pathOf(window::kTabKeys[2].canvasKey);
+
+    // Text too: drawn at the scale's DPI, whatever DPI the desktop announced.
+    for (const char* family : {"Arial", "Helvetica"}) {
+        SCOPED_TRACE(family);
+        const std::optional<int> expected = testsupport::xftLineSpace(family, 72, s * 96);
+        ASSERT_TRUE(expected.has_value());
+        // Within a pixel: fontconfig may match the family a little differently
+        // for another client; a DPI off by a tenth is off by ten pixels here.
+        EXPECT_NEAR(std::stoi(program_->call({"font", "metrics", program_->call({"list", family, "72"}), "-linespace"})),
+                    *expected, 1);
+    }
     EXPECT_EQ(program_->width(canvas), scaled(300));
     EXPECT_EQ(program_->height(canvas), scaled(100));
 }
