@@ -166,6 +166,16 @@ void realise(WindowState& window) {
     }
 }
 
+// Creation queues events of its own (a tab group announces its first tab),
+// which are not the user's. They are dispatched and dropped while the window
+// has never been shown, so nothing the user does can be among them: a close
+// request that comes as the window appears is kept for the first read.
+void dropCreationEvents(WindowState& window) {
+    while (Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_DONT_WAIT) != 0) {
+    }
+    window.events.clear();
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
@@ -199,14 +209,12 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     buildRows(interp, window, window.path, layout.rows);
     bindShortcuts(interp, window, layout.shortcuts);
     result->watchSelectors();
+    dropCreationEvents(window);
     announceWindow(interp, window, layout);
 
     realise(window);
     showIcons(interp, window, layout.identity);
     interp.needsSettle = true;
-    // Creation queues events of its own (a tab group announces its first tab);
-    // they are not the user's.
-    window.events.clear();
     return result;
 }
 

@@ -14,6 +14,24 @@ using Outcome = gui::ReadResult::Outcome;
 
 class GuiRead : public GuiTest {};
 
+// A close request that arrives while the window is still being made (here:
+// the moment it is mapped) is not lost with the events creation makes itself.
+// Several windows, since the request may also come after creation is done.
+TEST_F(GuiRead, CloseRequestedAsTheWindowAppearsIsKept) {
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        testsupport::CloseOnMap closer;
+        gui::Window& w = open(sampleLayout());
+        ASSERT_TRUE(closer.waitUntilSent(5s)) << "no window was mapped";
+        gui::ReadResult r;
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        do {
+            r = w.read(100ms);
+        } while (r.outcome == Outcome::Timeout && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(r.outcome, Outcome::Closed);
+    }
+}
+
 TEST_F(GuiRead, ReadWithNoInputTimesOutWithInitialValues) {
     gui::Window& w = open(sampleLayout());
     const auto start = std::chrono::steady_clock::now();
