@@ -113,8 +113,10 @@ struct WindowIdentity {
 };
 
 // A key sequence in the toolkit's notation (e.g. "<Control-q>") that ends the
-// read with `event` whichever element has the focus. A letter also answers
-// with Caps Lock on.
+// read with `event` whichever element has the focus, an open selector list
+// or label menu included (it is closed first). A letter also answers with
+// Caps Lock on, for the same key only: Shift does not make it, nor does
+// another key that Caps Lock turns into the same capital.
 struct Shortcut {
     std::string keys{};
     std::string event{};

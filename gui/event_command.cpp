@@ -1,8 +1,12 @@
 #include "gui/event_command.h"
 
+#include <X11/XKBlib.h>
+#include <tk.h>
+
 #include <climits>
 #include <string>
 
+#include "gui/shortcuts.h"
 #include "gui/tcl_call.h"
 #include "gui/window_state.h"
 
@@ -44,6 +48,46 @@ void onNamed(Interp& interp, WindowState& window, std::string_view event) {
     window.events.push_back({false, std::string(event)});
 }
 
+// With Caps Lock on, Tk reports the upper-case keysym of a letter key
+// ("<Control-Q>"), but Shift gives it as well, and so does Caps Lock on
+// another key (under the Turkish layout, the key of "ı" gives "I"). Only
+// the key whose own keysym, without Shift, is the letter counts.
+bool capsLockFormOf(Display* display, Tcl_Obj* keycodeWord, Tcl_Obj* stateWord, std::string_view letter) {
+    int keycode = 0;
+    int state = 0;
+    if (Tcl_GetIntFromObj(nullptr, keycodeWord, &keycode) != TCL_OK ||
+        Tcl_GetIntFromObj(nullptr, stateWord, &state) != TCL_OK)
+        return false;
+    if ((state & LockMask) == 0 || (state & ShiftMask) != 0 || keycode < 0 || keycode > 255) return false;
+    const std::string name(letter);
+    const KeySym wanted = XStringToKeysym(name.c_str());
+    const unsigned int group = (static_cast<unsigned int>(state) >> 13) & 3U;
+    return wanted != NoSymbol &&
+           XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), static_cast<int>(group), 0) == wanted;
+}
+
+// A shortcut pressed in an open selector list or label menu closes it
+// first, so the user is not left with a list or a grab that outlives it.
+void closePopupOf(Interp& interp, std::string_view widget) {
+    if (tcl::textOf(tcl::run(interp.tcl, {"winfo", "class", widget})) == "Menu") {
+        tcl::run(interp.tcl, {"tk::MenuUnpost", widget});
+        return;
+    }
+    const std::size_t at = widget.find(".popdown");
+    if (at != std::string_view::npos) tcl::run(interp.tcl, {"ttk::combobox::Unpost", widget.substr(0, at)});
+}
+
+// Returns whether the key was taken; a key taken in a popup goes no further.
+bool onShortcut(Interp& interp, WindowState& window, int objc, Tcl_Obj* const objv[]) {
+    if (objc < 9) return false;
+    const std::string_view letter = tcl::textOf(objv[5]);
+    if (!letter.empty() && !capsLockFormOf(Tk_Display(window.tkWindow), objv[7], objv[8], letter)) return false;
+    int popup = 0;
+    if (Tcl_GetBooleanFromObj(nullptr, objv[4], &popup) == TCL_OK && popup != 0) closePopupOf(interp, tcl::textOf(objv[6]));
+    onNamed(interp, window, tcl::textOf(objv[3]));
+    return popup != 0;
+}
+
 // Makes the label's menu on its first right click and posts it at the pointer.
 void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y) {
     if (label.menu.empty()) return;
@@ -54,55 +98,70 @@ void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj*
             tcl::run(interp.tcl, {menu, "add", "command", "-label", entry.caption, "-command",
                                   namedCallback(window.serial, entry.event)});
         label.menuPath = menu;
+        carryShortcuts(interp, window, menu);
     }
     tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
 }
 
-void dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
+// True when the binding that called should stop there (Tk's `break`).
+bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     const std::string_view what = tcl::textOf(objv[2]);
     if (what == "bgerror") {
         interp.backgroundErrors.emplace_back(objc > 3 ? tcl::textOf(objv[3]) : "");
-        return;
+        return false;
     }
     int serial = 0;
-    if (Tcl_GetIntFromObj(nullptr, objv[1], &serial) != TCL_OK) return;
+    if (Tcl_GetIntFromObj(nullptr, objv[1], &serial) != TCL_OK) return false;
     auto found = interp.windows.find(serial);
-    if (found == interp.windows.end()) return;  // a late callback of a closed window
+    if (found == interp.windows.end()) return false;  // a late callback of a closed window
     WindowState& window = *found->second;
     if (what == "close") {
         window.events.push_back({true, {}});
-        return;
+        return false;
     }
-    if (objc < 4) return;
+    if (objc < 4) return false;
     if (what == "named") {
         onNamed(interp, window, tcl::textOf(objv[3]));
-        return;
+        return false;
     }
+    if (what == "shortcut") return onShortcut(interp, window, objc, objv);
     PlacedElement* element = elementAt(window, objv[3]);
-    if (element == nullptr) return;
+    if (element == nullptr) return false;
+    if (what == "posting") {
+        // A selector's list is made when first opened; it takes the
+        // window's shortcuts before it shows.
+        if (element->kind == ElementKind::Selector) {
+            const std::string popdown(
+                tcl::textOf(tcl::run(interp.tcl, {"ttk::combobox::PopdownWindow", element->path})));
+            carryShortcuts(interp, window, popdown + ".f.l");
+        }
+        return false;
+    }
     if (what == "popup") {
         if (objc >= 6 && element->kind == ElementKind::Label) onPopup(interp, window, *element, objv[4], objv[5]);
-        return;
+        return false;
     }
     if (what == "tab") {
         onTabChanged(interp, window, *element);
     } else if (what == "element" && element->sendsEvents) {
         window.events.push_back({false, element->eventName});
     }
+    return false;
 }
 
 int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const objv[]) noexcept {
     Interp& interp = *static_cast<Interp*>(data);
     if (objc < 3) return TCL_OK;
+    bool stop = false;
     try {
-        dispatch(interp, objc, objv);
+        stop = dispatch(interp, objc, objv);
     } catch (const std::exception& e) {
         interp.backgroundErrors.emplace_back(e.what());
     } catch (...) {
         interp.backgroundErrors.emplace_back("unknown failure in an event callback");
     }
     Tcl_ResetResult(tclInterp);
-    return TCL_OK;
+    return stop ? TCL_BREAK : TCL_OK;
 }
 
 void onDeleted(ClientData data) noexcept {
@@ -133,6 +192,14 @@ Tcl_Obj* closeCallback(int serial) {
 
 Tcl_Obj* namedCallback(int serial, std::string_view event) {
     return tcl::newList({kEventCommand, serial, "named", event});
+}
+
+Tcl_Obj* shortcutCallback(int serial, std::string_view event, bool popup, std::string_view capsLockLetter) {
+    return tcl::newList({kEventCommand, serial, "shortcut", event, popup ? 1 : 0, capsLockLetter, "%W", "%k", "%s"});
+}
+
+Tcl_Obj* postingCallback(int serial, std::size_t index) {
+    return tcl::newList({kEventCommand, serial, "posting", indexWord(index)});
 }
 
 Tcl_Obj* popupCallback(int serial, std::size_t index) {

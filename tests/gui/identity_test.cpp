@@ -175,6 +175,126 @@ TEST_P(GuiShortcut, EndsTheReadWithItsEvent) {
 INSTANTIATE_TEST_SUITE_P(Keys, GuiShortcut, ::testing::ValuesIn(kShortcuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The first event a read brings within `limit`; a time-out when none came.
+gui::ReadResult firstEvent(gui::Window& w, std::chrono::milliseconds limit) {
+    gui::ReadResult r;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        r = w.read(50ms);
+    } while (r.outcome == gui::ReadResult::Outcome::Timeout && std::chrono::steady_clock::now() < deadline);
+    return r;
+}
+
+gui::WindowSpec layoutWithShortcuts() {
+    gui::WindowSpec layout = sampleLayout();
+    layout.shortcuts = {{.keys = "<Control-q>", .event = "-Q-"},
+                        {.keys = "<Control-c>", .event = "-C-"},
+                        {.keys = "<Control-i>", .event = "-I-"}};
+    std::get<gui::Label>(layout.rows[0][0]).menu = {{.caption = "Kopyala", .event = "-K-"}};
+    return layout;
+}
+
+// A selector's open list and a label's menu are windows of their own, with
+// a grab: the window's shortcuts still work there, and close them first.
+struct PopupCase {
+    const char* name;
+    bool menu;  // the label's menu; else the first selector's list
+    std::vector<std::string> keys;
+    const char* event;
+};
+
+void PrintTo(const PopupCase& c, std::ostream* out) { *out << c.name; }
+
+const PopupCase kPopups[] = {
+    {"CtrlQInAList", false, {"ctrl+q"}, "-Q-"},
+    {"CtrlCInAList", false, {"ctrl+c"}, "-C-"},
+    {"CtrlQInAListWithCapsLock", false, {"Caps_Lock", "ctrl+q", "Caps_Lock"}, "-Q-"},
+    {"CtrlQInAMenu", true, {"ctrl+q"}, "-Q-"},
+    {"CtrlCInAMenu", true, {"ctrl+c"}, "-C-"},
+    {"CtrlCInAMenuWithCapsLock", true, {"Caps_Lock", "ctrl+c", "Caps_Lock"}, "-C-"},
+};
+
+class GuiShortcutInPopup : public GuiTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(GuiShortcutInPopup, ClosesThePopupAndEndsTheReadWithItsEvent) {
+    gui::Window& w = open(layoutWithShortcuts());
+    ASSERT_EQ(w.read(0ms).outcome, gui::ReadResult::Outcome::Timeout);
+    const std::string target = w.pathOf(GetParam().menu ? "-L1-" : "-S1-");
+    const int x = std::stoi(call({"winfo", "rootx", target})) + 5;
+    const int y = std::stoi(call({"winfo", "rooty", target})) + std::stoi(call({"winfo", "height", target})) / 2;
+    // No --sync: the pointer may already stand there from the case before.
+    ASSERT_EQ(runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", GetParam().menu ? "3" : "1"}),
+              0);
+    std::string popup;
+    ASSERT_TRUE(waitUntil(toolkit(), [&] {
+        popup = GetParam().menu ? call({"winfo", "children", target}) : target + ".popdown";
+        return !popup.empty() && call({"winfo", "exists", popup}) == "1" && call({"winfo", "ismapped", popup}) == "1";
+    })) << "the popup did not open";
+
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), GetParam().keys.begin(), GetParam().keys.end());
+    ASSERT_EQ(runTool(argv), 0);
+    const gui::ReadResult r = firstEvent(w, 5s);
+    EXPECT_EQ(r.event, GetParam().event);
+    EXPECT_TRUE(waitUntil(toolkit(), [&] { return call({"winfo", "ismapped", popup}) == "0"; }))
+        << "the popup is still open";
+    EXPECT_EQ(call({"grab", "current"}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, GuiShortcutInPopup, ::testing::ValuesIn(kPopups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Caps Lock never changes which key fires a shortcut, under a layout whose
+// capitals are not ASCII's: the Turkish one, where Caps Lock turns "ı" into
+// "I" and "i" into "İ".
+struct CapsLockCase {
+    const char* name;
+    const char* layout;
+    std::vector<std::string> keys;
+    const char* event;  // nullptr: none
+};
+
+void PrintTo(const CapsLockCase& c, std::ostream* out) { *out << c.name; }
+
+const CapsLockCase kCapsLockCases[] = {
+    {"DotlessIKeyWithCapsLock", "tr", {"Caps_Lock", "ctrl+idotless", "Caps_Lock"}, nullptr},
+    {"DotlessIKey", "tr", {"ctrl+idotless"}, nullptr},
+    {"IKeyWithCapsLock", "tr", {"Caps_Lock", "ctrl+i", "Caps_Lock"}, "-I-"},
+    {"IKey", "tr", {"ctrl+i"}, "-I-"},
+    {"QKeyWithCapsLockTurkish", "tr", {"Caps_Lock", "ctrl+q", "Caps_Lock"}, "-Q-"},
+    {"ShiftIsNotCapsLock", "us", {"ctrl+shift+q"}, nullptr},
+    {"ShiftIsNotCapsLockTurkish", "tr", {"ctrl+shift+q"}, nullptr},
+    {"QKeyWithCapsLock", "us", {"Caps_Lock", "ctrl+q", "Caps_Lock"}, "-Q-"},
+};
+
+class GuiShortcutLayout : public GuiTest, public ::testing::WithParamInterface<CapsLockCase> {
+protected:
+    void TearDown() override {
+        (void)runTool({"setxkbmap", "us"});
+        GuiTest::TearDown();
+    }
+};
+
+TEST_P(GuiShortcutLayout, FiresForItsOwnKeyWhateverCapsLockSays) {
+    ASSERT_EQ(runTool({"setxkbmap", GetParam().layout}), 0) << "setxkbmap is needed";
+    gui::Window& w = open(layoutWithShortcuts());
+    const std::string target = w.pathOf("-S1-");
+    call({"focus", "-force", target});
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == target; }));
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), GetParam().keys.begin(), GetParam().keys.end());
+    ASSERT_EQ(runTool(argv), 0);
+    const gui::ReadResult r = firstEvent(w, GetParam().event != nullptr ? 5000ms : 500ms);
+    if (GetParam().event == nullptr) {
+        EXPECT_EQ(r.outcome, gui::ReadResult::Outcome::Timeout) << "fired " << r.event;
+    } else {
+        EXPECT_EQ(r.event, GetParam().event);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GuiShortcutLayout, ::testing::ValuesIn(kCapsLockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GuiTest, RightClickOpensTheLabelsMenuAndAnEntrySendsItsEvent) {
     gui::WindowSpec layout = sampleLayout();
     gui::Label& label = std::get<gui::Label>(layout.rows[0][0]);
