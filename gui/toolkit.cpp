@@ -179,6 +179,20 @@ void dropCreationEvents(WindowState& window) {
 }  // namespace
 
 std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
+    std::unique_ptr<Window> window = buildWindow(layout);
+    window->show();
+    return window;
+}
+
+void showBuiltWindow(Interp& interp, WindowState& window) {
+    window.shown = true;
+    tcl::run(interp.tcl, {"wm", "deiconify", window.path});
+    realise(window);
+    showIcons(interp, window, std::exchange(window.pendingIcons, {}));
+    interp.needsSettle = true;
+}
+
+std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     if (layout.pixels.width <= 0 || layout.pixels.height <= 0)
         throw Error(std::string(kLayerName) + ": window \"" + layout.title + "\" needs a positive size");
     Interp& interp = *interp_;
@@ -211,9 +225,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     result->watchSelectors();
     dropCreationEvents(window);
     announceWindow(interp, window, layout);
-
-    realise(window);
-    showIcons(interp, window, layout.identity);
+    window.pendingIcons = layout.identity.iconPngs;
     interp.needsSettle = true;
     return result;
 }

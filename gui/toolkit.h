@@ -56,6 +56,11 @@ public:
     // canvases can be drawn on before the first read.
     std::unique_ptr<Window> createWindow(const WindowSpec& layout);
 
+    // Creates the window as createWindow does but leaves it hidden until
+    // Window::show(): what the program draws, sets or reads before that is
+    // in the window's first frame. The icons' bytes must outlive show().
+    std::unique_ptr<Window> buildWindow(const WindowSpec& layout);
+
     // Runs one Tcl command whose words are passed as separate objects (never
     // parsed as a script) and returns its result; throws Error on a Tcl error.
     // For tests and benchmarks that look at or drive the real widgets.

@@ -249,6 +249,12 @@ void Window::setFill(std::string_view canvasKey, CanvasItem item, std::string_vi
     known->second.assign(colour);
 }
 
+void Window::show() {
+    requireOpen(*state_);
+    if (state_->shown) return;
+    showBuiltWindow(interp_, *state_);
+}
+
 void Window::close() {
     WindowState& window = *state_;
     if (window.closedByUs) return;

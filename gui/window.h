@@ -77,6 +77,10 @@ public:
     // drawRectangle on that canvas.
     void setFill(std::string_view canvasKey, CanvasItem item, std::string_view colour);
 
+    // Shows a window made by Toolkit::buildWindow and returns once it is on
+    // screen and drawn; does nothing for a window already shown.
+    void show();
+
     // Destroys the window; further calls on it throw Error. Idempotent.
     void close();
     bool closed() const;

@@ -89,9 +89,9 @@ void appendIcon(Interp& interp, std::span<const unsigned char> png, std::vector<
 // _NET_WM_ICON written here rather than through `wm iconphoto`, which keeps a
 // second copy of every pixel for the window's whole life (over half a MiB
 // for a 256-pixel icon).
-std::vector<unsigned long> decodeIcons(Interp& interp, const WindowIdentity& identity) {
+std::vector<unsigned long> decodeIcons(Interp& interp, std::span<const std::span<const unsigned char>> iconPngs) {
     std::vector<unsigned long> icon;
-    for (std::span<const unsigned char> png : identity.iconPngs) appendIcon(interp, png, icon);
+    for (std::span<const unsigned char> png : iconPngs) appendIcon(interp, png, icon);
     return icon;
 }
 
@@ -196,12 +196,11 @@ void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layou
     Display* display = Tk_Display(window.tkWindow);
     setProcess(display, wrapper);
     setTitle(display, wrapper, layout.title);
-    tcl::run(interp.tcl, {"wm", "deiconify", window.path});
 }
 
-void showIcons(Interp& interp, WindowState& window, const WindowIdentity& identity) {
-    if (identity.iconPngs.empty()) return;
-    std::vector<unsigned long> icon = decodeIcons(interp, identity);
+void showIcons(Interp& interp, WindowState& window, std::span<const std::span<const unsigned char>> iconPngs) {
+    if (iconPngs.empty()) return;
+    std::vector<unsigned long> icon = decodeIcons(interp, iconPngs);
     if (window.destroyed) return;
     setIcons(Tk_Display(window.tkWindow), wrapperOf(window), icon);
     // The pixels and the decoder's buffers are large and needed no more; the

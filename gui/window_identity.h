@@ -2,6 +2,7 @@
 // What a window manager reads to tell a window apart: its class, its icons,
 // the process behind it and a title every X client decodes alike.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ void requireTitleFits(Interp& interp, std::string_view title);
 
 // Before the window manager sees the window, so it finds them as it takes
 // the window on: _NET_WM_PID, WM_CLIENT_MACHINE, and the title in WM_NAME.
+// The window is left withdrawn; `wm deiconify` shows it.
 // Tk stores the title there as raw UTF-8 labelled STRING (Latin-1), so other
 // clients would show "Ã§" for "ç"; it is replaced by STRING where the title
 // fits Latin-1 and UTF8_STRING otherwise, whatever the process's locale.
@@ -35,6 +37,6 @@ void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layou
 // _NET_WM_ICON when it changes. Every PNG is decoded, its pixels copied into
 // _NET_WM_ICON, and freed again. Throws Error for bytes the toolkit cannot
 // read.
-void showIcons(Interp& interp, WindowState& window, const WindowIdentity& identity);
+void showIcons(Interp& interp, WindowState& window, std::span<const std::span<const unsigned char>> iconPngs);
 
 }  // namespace gui

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,11 +63,20 @@ struct WindowState {
     std::deque<QueuedEvent> events;
     Values values;
 
+    // Until the window is shown: its icons, set once it is on screen.
+    bool shown = false;
+    std::vector<std::span<const unsigned char>> pendingIcons;
+
     bool closeSeen = false;     // a read has returned Closed for a close request
     bool destroyed = false;     // the toplevel no longer exists
     bool closedByUs = false;    // close() was called
     bool toolkitGone = false;   // the Toolkit was destroyed first
 };
+
+struct Interp;
+
+// Maps a built window, waits until it is drawn, then sets its icons.
+void showBuiltWindow(Interp& interp, WindowState& window);
 
 // Marks the window destroyed when its toplevel goes, whoever destroys it.
 void onToplevelStructure(ClientData data, XEvent* event) noexcept;

@@ -1,5 +1,6 @@
 #include "window/program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,9 +24,15 @@ int runProgram(const char* argv0) {
         return 1;
     }
     toolkit->useTheme(kThemeName);
-    std::unique_ptr<gui::Window> window = toolkit->createWindow(mainWindowSpec());
+    std::unique_ptr<gui::Window> window = toolkit->buildWindow(mainWindowSpec());
     const Strips strips = drawStrips(*window);
-    runLoop(*window, strips);
+    // The first pass, with a read that returns at once, fills the visible tab
+    // before the window shows: its first frame has the results, not the
+    // placeholders.
+    if (handlePass(*window, window->read(std::chrono::milliseconds(0)), strips) == PassResult::Continue) {
+        window->show();
+        runLoop(*window, strips);
+    }
     window->close();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/toolkit.h"
+#include "tests/support/first_frame.h"
 #include "tests/support/xvfb_server.h"
 #include "tests/window/process_runner.h"
 #include "tests/window/program_driver.h"
@@ -252,6 +253,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Scale 2 asked for; the work area a panel leaves holds 1.25.
         ScreenRun{"WorkAreaOfAWindowManager", {.dpi = 192, .screen = "1280x1024x24"}, "0, 0, 1000, 700", 900, 600}),
     [](const auto& info) { return info.param.name; });
+
+// The first frame the window shows already has the visible tab's results:
+// its strip painted in the default colours, not the bare strip the window is
+// built with. Seen by another client sampling the window from its map on.
+TEST(ProgramFirstFrame, ShowsTheVisibleTabRefreshed) {
+    REQUIRE_XVFB();
+    const Offsets offsets = measureOffsets();
+    const int middle = 100 - static_cast<int>((window::y1 + window::y2) / 2);
+    const auto bandCentre = [&](std::size_t band) {
+        const window::BandSpan& span = window::kBandSpans.at(band);
+        return testsupport::PixelAt{offsets.stripX + static_cast<int>((span.a + span.b) / 2), offsets.stripY + middle};
+    };
+    // The strip's own colour, left of the bands: once it shows, the strip is drawn.
+    const std::vector<testsupport::PixelAt> points{{offsets.stripX + 10, offsets.stripY + middle}, bandCentre(0),
+                                                   bandCentre(3)};
+    testsupport::FirstFrameWatch watch;
+    windowtest::RunningProcess program({kProgram});
+    ASSERT_TRUE(program.started());
+    const std::optional<std::vector<unsigned long>> first = watch.firstFrameShowing(points, 0xadd8e6, 20s);
+    ASSERT_TRUE(first.has_value()) << "the strip never showed";
+    EXPECT_EQ((*first)[1], 0xa52a2aUL) << "band 1 is not brown in the first frame";
+    EXPECT_EQ((*first)[2], 0xffd700UL) << "band 4 is not gold in the first frame";
+}
 
 TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     REQUIRE_XVFB();
