@@ -30,9 +30,12 @@ constexpr std::array<std::string_view, 9> kStandardFonts{
 void drawTextAtScale(Display* display, double scale) {
     (void)XGetDefault(display, "Xft", "dpi");  // makes sure the display's database is read in
     XrmDatabase database = XrmGetDatabase(display);
+    const bool hadDatabase = database != nullptr;
     const std::string dpi = std::to_string(std::lround(scale * kBaseDpi));
     XrmPutStringResource(&database, "Xft.dpi", dpi.c_str());
-    XrmSetDatabase(display, database);
+    // Changed in place otherwise: setting the same database again would
+    // free the one XGetDefault made.
+    if (!hadDatabase) XrmSetDatabase(display, database);
     XftDefaultSet(display, nullptr);
 }
 

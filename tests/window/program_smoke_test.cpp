@@ -265,14 +265,17 @@ TEST(ProgramFirstFrame, ShowsTheVisibleTabRefreshed) {
         const window::BandSpan& span = window::kBandSpans.at(band);
         return testsupport::PixelAt{offsets.stripX + static_cast<int>((span.a + span.b) / 2), offsets.stripY + middle};
     };
-    // The strip's own colour, left of the bands: once it shows, the strip is drawn.
-    const std::vector<testsupport::PixelAt> points{{offsets.stripX + 10, offsets.stripY + middle}, bandCentre(0),
-                                                   bandCentre(3)};
+    // The first band's top outline: once Tk has drawn it, the strip is drawn.
+    // (The strip's own colour says nothing: the X server fills a window with
+    // its background as soon as it is mapped, before Tk draws anything.)
+    const int topEdge = 100 - static_cast<int>(window::y2);
+    const testsupport::PixelAt outline{bandCentre(0).x, offsets.stripY + topEdge};
+    const std::vector<testsupport::PixelAt> points{outline, bandCentre(0), bandCentre(3)};
     testsupport::FirstFrameWatch watch;
     windowtest::RunningProcess program({kProgram});
     ASSERT_TRUE(program.started());
-    const std::optional<std::vector<unsigned long>> first = watch.firstFrameShowing(points, 0xadd8e6, 20s);
-    ASSERT_TRUE(first.has_value()) << "the strip never showed";
+    const std::optional<std::vector<unsigned long>> first = watch.firstFrameShowing(points, 0xa9a9a9, 20s);
+    ASSERT_TRUE(first.has_value()) << "the strip's bands never showed";
     EXPECT_EQ((*first)[1], 0xa52a2aUL) << "band 1 is not brown in the first frame";
     EXPECT_EQ((*first)[2], 0xffd700UL) << "band 4 is not gold in the first frame";
 }
