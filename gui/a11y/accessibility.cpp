@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/a11y/plugin_api.h"
@@ -90,10 +91,9 @@ private:
     std::vector<std::unique_ptr<WindowAccess>> windows_;
 };
 
-std::unique_ptr<Accessibility>& instance() {
-    static std::unique_ptr<Accessibility> accessibility;
-    return accessibility;
-}
+// A plain pointer, not a static object: a Toolkit that is itself a static
+// may be destroyed after static objects made later, and it ends this.
+Accessibility* theAccessibility = nullptr;
 
 void Accessibility::startWatching() {
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -223,14 +223,13 @@ void Accessibility::stop() {
 }  // namespace
 
 void onRead(Interp& interp, WindowState& window) {
-    auto& accessibility = instance();
-    if (!accessibility) {
-        accessibility = std::make_unique<Accessibility>(interp);
-        accessibility->startWatching();
+    if (theAccessibility == nullptr) {
+        theAccessibility = new Accessibility(interp);
+        theAccessibility->startWatching();
     }
-    if (accessibility->treeOn() && window.access == nullptr) accessibility->attach(window);
+    if (theAccessibility->treeOn() && window.access == nullptr) theAccessibility->attach(window);
 }
 
-void shutdown() { instance().reset(); }
+void shutdown() { delete std::exchange(theAccessibility, nullptr); }
 
 }  // namespace gui::a11y

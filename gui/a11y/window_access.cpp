@@ -263,7 +263,9 @@ void WindowAccess::onSelectorWritten(int combo) {
     const Node& node = model_.nodes[static_cast<std::size_t>(combo)];
     if (node.children.empty()) return;
     const int list = node.children.front();
-    const std::string& value = window_->elements[node.element].value;
+    // From the variable itself: the layer's own trace may not have run yet.
+    Tcl_Obj* variable = Tcl_GetVar2Ex(interp_.tcl, kSelectorVariable, node.path.c_str(), TCL_GLOBAL_ONLY);
+    const std::string_view value = variable != nullptr ? tcl::textOf(variable) : std::string_view{};
     const std::vector<int>& items = model_.nodes[static_cast<std::size_t>(list)].children;
     int index = kNoNode;
     for (std::size_t i = 0; i < items.size(); ++i)
