@@ -40,14 +40,19 @@ int intOf(Tcl_Obj* object) {
     return Tcl_GetIntFromObj(nullptr, object, &value) == TCL_OK ? value : -1;
 }
 
+// Tcl 9 counts list elements in Tcl_Size, Tcl 8.6 in int.
+#if TCL_MAJOR_VERSION >= 9
+using ListSize = Tcl_Size;
+#else
+using ListSize = int;
+#endif
+
 std::vector<std::string> listOf(Tcl_Obj* list) {
     std::vector<std::string> result;
-    int count = 0;
-    if (Tcl_ListObjLength(nullptr, list, &count) != TCL_OK) return result;
-    for (int i = 0; i < count; ++i) {
-        Tcl_Obj* item = nullptr;
-        if (Tcl_ListObjIndex(nullptr, list, i, &item) == TCL_OK && item != nullptr) result.emplace_back(tcl::textOf(item));
-    }
+    ListSize count = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, list, &count, &items) != TCL_OK) return result;
+    for (ListSize i = 0; i < count; ++i) result.emplace_back(tcl::textOf(items[i]));
     return result;
 }
 
