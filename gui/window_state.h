@@ -46,7 +46,12 @@ struct PlacedElement {
     // Tab group: the key of each tab by index, and the key of the visible one.
     std::vector<std::string> tabKeys;
     std::string visibleTab;
+    // What assistive technologies are told beyond what it shows.
+    std::string accessibleName;
+    std::string accessibleDescription;
 };
+
+class AccessHooks;
 
 struct QueuedEvent {
     bool close = false;
@@ -71,6 +76,7 @@ struct WindowState {
     bool destroyed = false;     // the toplevel no longer exists
     bool closedByUs = false;    // close() was called
     bool toolkitGone = false;   // the Toolkit was destroyed first
+    AccessHooks* access = nullptr;  // set while assistive technologies listen
 };
 
 struct Interp;
