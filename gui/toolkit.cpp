@@ -16,6 +16,7 @@
 #include "gui/loop_deadline.h"
 #include "gui/notifier.h"
 #include "gui/shortcuts.h"
+#include "gui/steady_text_cursor.h"
 #include "gui/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/tk_scaling.h"
@@ -86,6 +87,7 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
         // Likewise no input context for each widget window, each one a round
         // trip to the X server.
         tcl::run(tclInterp, {"tk", "useinputmethods", "0"});
+        keepTextCursorSteady(tclInterp);
         // Before any widget exists, so every one is made at the desktop's scale.
         const Tk_Window main = Tk_MainWindow(tclInterp);
         Display* display = Tk_Display(main);
