@@ -1,21 +1,23 @@
 #include "gui/tcl_call.h"
 
-#include <climits>
-
 #include "gui/toolkit.h"
 
 namespace gui::tcl {
 
-Tcl_Obj* newString(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw Error(std::string(kLayerName) + ": text of " + std::to_string(text.size()) +
-                    " bytes is too long for Tcl");
+Size sizeOf(std::size_t count, std::string_view what) {
+    if (count > kMaxSize) {
+        throw Error(std::string(kLayerName) + ": " + std::string(what) + " of " + std::to_string(count) +
+                    " is too long for Tcl");
     }
-    return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+    return static_cast<Size>(count);
+}
+
+Tcl_Obj* newString(std::string_view text) {
+    return Tcl_NewStringObj(text.data(), sizeOf(text.size(), "text"));
 }
 
 std::string_view textOf(Tcl_Obj* object) {
-    int length = 0;
+    Size length = 0;
     const char* bytes = Tcl_GetStringFromObj(object, &length);
     return {bytes, static_cast<std::size_t>(length)};
 }
@@ -29,7 +31,7 @@ Tcl_Obj* newList(std::initializer_list<Word> words) {
     std::vector<Tcl_Obj*> objects;
     objects.reserve(words.size());
     for (const Word& w : words) objects.push_back(w.object());
-    return Tcl_NewListObj(static_cast<int>(objects.size()), objects.data());
+    return Tcl_NewListObj(sizeOf(objects.size(), "list"), objects.data());
 }
 
 namespace {
@@ -50,9 +52,9 @@ std::string describe(std::span<Tcl_Obj* const> words) {
 Tcl_Obj* run(Tcl_Interp* interp, std::span<Tcl_Obj* const> words) {
     // Hold every word for the call: fresh objects have no reference yet, and
     // the command may shimmer or keep them.
+    const Size count = sizeOf(words.size(), "command");
     for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
-    const int status =
-        Tcl_EvalObjv(interp, static_cast<int>(words.size()), words.data(), TCL_EVAL_GLOBAL);
+    const int status = Tcl_EvalObjv(interp, count, words.data(), TCL_EVAL_GLOBAL);
     std::string failure;
     if (status != TCL_OK) {
         failure = std::string(kLayerName) + ": Tcl command \"" + describe(words) +

@@ -5,12 +5,24 @@
 #include <tcl.h>
 
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gui::tcl {
+
+// Lengths and counts as this Tcl takes them: Tcl 9 has Tcl_Size, 8.6 an int.
+#if TCL_MAJOR_VERSION >= 9
+using Size = Tcl_Size;
+#else
+using Size = int;
+#endif
+inline constexpr std::size_t kMaxSize = static_cast<std::size_t>(std::numeric_limits<Size>::max());
+
+// A count as Size; throws Error when this Tcl cannot take that many.
+Size sizeOf(std::size_t count, std::string_view what);
 
 // One word of a command: a fresh object made from text or a number, or an
 // existing object lent by the caller.

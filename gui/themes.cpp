@@ -21,6 +21,14 @@ using tcl::run;
 // Tk's own size of a selector's arrow, in pixels.
 constexpr int kSelectorArrowPixels = 14;
 
+// Tk 9 draws clam's arrow box an odd number of pixels wide, rounding an even
+// size up, where Tk 8.6 takes the size as it is; an odd size draws the same
+// box in both, so the window looks alike on either.
+int selectorArrowPixels(double scale) {
+    const int pixels = scaledPixels(kSelectorArrowPixels, scale);
+    return pixels % 2 == 0 ? pixels - 1 : pixels;
+}
+
 void configureStyles(Tcl_Interp* interp, const ColourTheme& t, double scale) {
     run(interp, {"ttk::style", "configure", ".", "-background", t.window, "-foreground", t.text,
                  "-fieldbackground", t.field, "-selectbackground", t.selection,
@@ -37,7 +45,7 @@ void configureStyles(Tcl_Interp* interp, const ColourTheme& t, double scale) {
                  newList({"pressed", t.buttonPressed})});
     run(interp, {"ttk::style", "configure", "TCombobox", "-fieldbackground", t.field, "-foreground",
                  t.fieldText, "-background", t.button, "-arrowcolor", t.text, "-arrowsize",
-                 scaledPixels(kSelectorArrowPixels, scale)});
+                 selectorArrowPixels(scale)});
     // clam greys out read-only fields; ours stay input-white, and focus shows
     // as the selection colour.
     run(interp, {"ttk::style", "map", "TCombobox", "-fieldbackground",

@@ -14,7 +14,7 @@ ensure_packages() {
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq || return 1
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+        apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" || return 1
     else
         echo "Missing packages. Install them with:" >&2
         echo "    sudo apt-get install ${missing[*]}" >&2
@@ -22,8 +22,52 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev librsvg2-bin pkg-config libsystemd-dev libatk1.0-dev
-                libatk-bridge2.0-dev libglib2.0-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
-               fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils x11-xserver-utils
-               locales openbox xclip wmctrl clang lintian appstream man-db groff-base)
+# The Tcl/Tk to build against: 8.6, or 9.0 (Debian 13) when DIRENC_TK_VERSION=9.0.
+TK_VERSION=${DIRENC_TK_VERSION:-8.6}
+case "$TK_VERSION" in
+    8.6 | 9.0) ;;
+    *) echo "DIRENC_TK_VERSION is '$TK_VERSION': it must be 8.6 or 9.0" >&2; exit 2 ;;
+esac
+
+# One package a line, so a change adds or removes a line.
+BUILD_PACKAGES=(
+    cmake
+    g++
+    make
+    "tcl$TK_VERSION-dev"
+    "tk$TK_VERSION-dev"
+    librsvg2-bin
+    pkg-config
+    libsystemd-dev
+    libatk1.0-dev
+    libatk-bridge2.0-dev
+    libglib2.0-dev
+)
+# What the program needs at run time beyond the libraries it links: its font.
+RUN_PACKAGES=(
+    fonts-liberation2
+)
+TEST_PACKAGES=(
+    libgtest-dev
+    libbenchmark-dev
+    xvfb
+    xdotool
+    x11-utils
+    xauth
+    imagemagick
+    fonts-liberation2
+    desktop-file-utils
+    dpkg-dev
+    file
+    libxml2-utils
+    x11-xserver-utils
+    locales
+    openbox
+    xclip
+    wmctrl
+    clang
+    lintian
+    appstream
+    man-db
+    groff-base
+)

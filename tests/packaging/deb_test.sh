@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# deb_test.sh CPACK BUILD-DIR VERSION WM-CLOSE
+# deb_test.sh CPACK BUILD-DIR VERSION WM-CLOSE TCL-LIBRARY TK-LIBRARY
 # The whole life of the Debian package on this machine: build it with cpack,
 # check its control fields and contents, install it with apt, start the
 # installed program the way the menu does and see its window under a private
 # Xvfb, close the window, purge the package and find nothing left behind.
 # Needs root; whatever happens, the package is purged again on exit.
 set -euo pipefail
+# Every tool here prints the title as it is: xwininfo needs a UTF-8 locale for that.
+export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 source "$here/../../scripts/xvfb.sh"
@@ -14,6 +16,7 @@ cpack=$1
 build=$2
 version=$3
 wm_close=$4
+built_with=("$5" "$6") # the Tcl and Tk libraries the program was linked with
 package=direnc
 title="Direnç Renk Seçimi"
 
@@ -93,8 +96,12 @@ done
 
 depends=$(field Depends)
 recommends=$(field Recommends)
-for p in libtcl8.6 libtk8.6; do
-    names "$depends" | grep -qx "$p" || failures+=("Depends lacks $p: '$depends'")
+# The Tcl/Tk it was built with, whichever version that was.
+for lib in "${built_with[@]}"; do
+    real=$(readlink -f "$lib")
+    p=$(dpkg -S "$real" 2>/dev/null | grep -v '^diversion' | sed 's|: /.*||; s/:.*//' | head -n 1 || true)
+    [ -n "$p" ] || { failures+=("no installed package provides $real"); continue; }
+    names "$depends" | grep -qx "$p" || failures+=("Depends lacks $p (of $real): '$depends'")
 done
 for p in xdg-utils fonts-liberation2; do
     names "$recommends" | grep -qx "$p" || failures+=("Recommends lacks $p: '$recommends'")

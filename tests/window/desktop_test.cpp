@@ -46,7 +46,7 @@ std::string defaultResult(core::BandScheme scheme) {
 }
 
 bool tool(const std::vector<std::string>& argv, std::string* out = nullptr) {
-    const ProcessResult r = runProcess(argv, {}, 10s);
+    const ProcessResult r = runProcess(argv, {windowtest::kUtf8Locale}, 10s);
     if (out != nullptr) *out = r.out;
     return r.finished && r.exitStatus == 0;
 }

@@ -16,6 +16,10 @@ struct EnvChange {
     std::optional<std::string> value;  // empty: unset it
 };
 
+// For tools that print or match text (xwininfo, xdotool, xclip): a UTF-8
+// locale every Debian system has, whatever locale the test itself runs in.
+inline const EnvChange kUtf8Locale{"LC_ALL", "C.UTF-8"};
+
 struct ProcessResult {
     bool finished = false;  // false: killed at the deadline
     int exitStatus = -1;    // exit code, or 128 + signal

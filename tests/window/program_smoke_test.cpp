@@ -292,13 +292,13 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
         const ProcessResult r =
-            runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, {}, 5s);
+            runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, {windowtest::kUtf8Locale}, 5s);
         if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }
     ASSERT_FALSE(id.empty()) << "no window titled \"Direnç Renk Seçimi\"";
 
-    const ProcessResult info = runProcess({"xwininfo", "-id", id});
+    const ProcessResult info = runProcess({"xwininfo", "-id", id}, {windowtest::kUtf8Locale});
     ASSERT_TRUE(info.finished);
     EXPECT_NE(info.out.find("\"Direnç Renk Seçimi\""), std::string::npos) << info.out;
     EXPECT_EQ(field(info.out, "Width:"), 720);

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# test-fresh.sh SUITE [tk9] [BUILD...]
+# Runs the README's test command on a fresh, minimal Debian system, as a new
+# user would: SUITE is a Debian release (bookworm, trixie); tk9 builds against
+# Tcl/Tk 9.0 (trixie and later); BUILD... (release, asan, clang) are handed to
+# scripts/test.sh, which runs all three when none is named.
+#
+# A pristine base system, made once with debootstrap from Debian's archive, is
+# kept in ${DIRENC_FRESH_CACHE:-/var/cache/direnc-fresh}/SUITE.base (delete it
+# to start over); each run copies it to a throw-away root, mounts /proc, /sys,
+# /dev, /dev/pts and /dev/shm there, clones this repository's HEAD into it and
+# runs ./scripts/test.sh as root with LANG unset. Everything is unmounted and
+# the copy removed on exit, after a failure and after Ctrl+C alike.
+# Needs root (debootstrap, chroot, mount); installs debootstrap if missing.
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 SUITE [tk9] [release|asan|clang]..." >&2
+    exit 2
+}
+[ $# -ge 1 ] || usage
+suite=$1
+shift
+tk_version=""
+if [ "${1:-}" = tk9 ]; then
+    tk_version=9.0
+    shift
+fi
+builds=("$@")
+[[ "$suite" =~ ^[a-z]+$ ]] || usage
+[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot and mount)" >&2; exit 1; }
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+cache=${DIRENC_FRESH_CACHE:-/var/cache/direnc-fresh}
+mirror=${DIRENC_FRESH_MIRROR:-http://deb.debian.org/debian}
+base=$cache/$suite.base
+started=$(date +%s)
+
+say() { echo "== test-fresh $suite${tk_version:+ tk$tk_version}: $*"; }
+
+# --- the pristine base, made once
+if [ ! -x "$base/bin/bash" ]; then
+    if ! command -v debootstrap >/dev/null 2>&1; then
+        say "installing debootstrap"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+            --no-install-recommends debootstrap
+    fi
+    say "making the base system in $base (once; delete it to make it again)"
+    mkdir -p "$cache"
+    rm -rf "$base.partial"
+    debootstrap --variant=minbase --include=git,sudo,ca-certificates "$suite" "$base.partial" "$mirror" \
+        >"$cache/$suite.log" 2>&1 || { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
+    mv "$base.partial" "$base"
+fi
+
+# --- a throw-away copy of it, cleaned up whatever happens
+root=$(mktemp -d "$cache/$suite.run.XXXXXX")
+chmod 755 "$root" # apt downloads as its own user, who must reach /
+
+mounted() { # the mount points at or below $root, deepest first
+    awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r
+}
+
+cleanup() {
+    local rc=$?
+    trap - EXIT INT TERM HUP
+    # Whatever still runs inside (an X server, a test) keeps its mounts busy.
+    local p pids=()
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && pids+=("${p#/proc/}")
+    done
+    if [ ${#pids[@]} -gt 0 ]; then
+        kill -KILL "${pids[@]}" 2>/dev/null || true
+        sleep 1
+    fi
+    local m
+    for m in $(mounted); do umount "$m" 2>/dev/null || umount -l "$m" || true; done
+    if [ -n "$(mounted)" ]; then
+        # Never delete through a mount: that would reach the host's /dev.
+        echo "test-fresh: still mounted below $root, left in place:" >&2
+        mounted >&2
+    else
+        rm -rf "$root"
+    fi
+    say "finished with status $rc after $(( $(date +%s) - started )) s"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+say "copying the base system"
+cp -a "$base/." "$root/"
+
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+mount --bind /dev "$root/dev"
+mount --make-private "$root/dev"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
+mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+rm -f "$root/etc/resolv.conf"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# Packages installed inside must not start services there.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
+
+# --- a clean clone of this repository's HEAD, whatever branch or commit that is
+say "cloning $(git -C "$src" rev-parse --short HEAD)"
+git clone -q "$src" "$root/root/direnc"
+git -C "$src" push -q "$root/root/direnc" HEAD:refs/heads/under-test
+git -C "$root/root/direnc" checkout -q under-test
+
+# --- the README's test command, as a new user runs it: no locale set
+env_words=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb)
+[ -z "${CI:-}" ] || env_words+=("CI=$CI")
+[ -z "$tk_version" ] || env_words+=("DIRENC_TK_VERSION=$tk_version")
+say "running ./scripts/test.sh ${builds[*]} inside (LANG unset)"
+chroot "$root" /usr/bin/env -i "${env_words[@]}" \
+    /bin/bash -c 'cd /root/direnc && exec ./scripts/test.sh "$@"' test.sh "${builds[@]}"
+say "passed"
+# CI runs Debian 12 again only when the install steps differ from the ones proven here.
+if [ "$suite" = bookworm ] && [ -z "$tk_version" ] && [ -w "$src/.ci" ]; then
+    (cd "$root/root/direnc" && bash scripts/install-steps.sh) >"$src/.ci/bookworm-proven"
+    say "wrote .ci/bookworm-proven"
+fi
