@@ -40,19 +40,12 @@ int intOf(Tcl_Obj* object) {
     return Tcl_GetIntFromObj(nullptr, object, &value) == TCL_OK ? value : -1;
 }
 
-// Tcl 9 counts list elements in Tcl_Size, Tcl 8.6 in int.
-#if TCL_MAJOR_VERSION >= 9
-using ListSize = Tcl_Size;
-#else
-using ListSize = int;
-#endif
-
 std::vector<std::string> listOf(Tcl_Obj* list) {
     std::vector<std::string> result;
-    ListSize count = 0;
+    tcl::Size count = 0;
     Tcl_Obj** items = nullptr;
     if (Tcl_ListObjGetElements(nullptr, list, &count, &items) != TCL_OK) return result;
-    for (ListSize i = 0; i < count; ++i) result.emplace_back(tcl::textOf(items[i]));
+    for (tcl::Size i = 0; i < count; ++i) result.emplace_back(tcl::textOf(items[i]));
     return result;
 }
 
