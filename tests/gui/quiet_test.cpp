@@ -2,6 +2,8 @@
 // second costs nothing while nothing changes. Every call of the widget's Tcl
 // command is counted by an execution trace on it.
 
+#include <sys/resource.h>
+
 #include "tests/gui/gui_test_support.h"
 
 namespace guitest {
@@ -39,6 +41,23 @@ TEST_F(GuiQuiet, SameFillTwiceConfiguresOnce) {
     EXPECT_EQ(calls(), 1);
     for (int pass = 0; pass < 10; ++pass) w.setFill("cv", item, "purple");
     EXPECT_EQ(calls(), 2);
+}
+
+// A selector with the focus keeps its (never shown) text cursor still: ttk's
+// blinking woke an idle loop about twice a second to redraw it.
+TEST_F(GuiQuiet, FocusedSelectorLeavesAnIdleReadAsleep) {
+    gui::Window& w = open(sampleLayout());
+    call({"focus", "-force", w.pathOf("-S1-")});
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == w.pathOf("-S1-"); }));
+    w.read(std::chrono::milliseconds(200));  // focus and drawing settle
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    const gui::ReadResult idle = w.read(std::chrono::milliseconds(2000));
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    EXPECT_EQ(idle.outcome, gui::ReadResult::Outcome::Timeout);
+    // Blinking sleeps and wakes at least four times in two seconds.
+    EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 2) << "the idle read kept waking";
 }
 
 }  // namespace
