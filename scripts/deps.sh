@@ -26,3 +26,7 @@ BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev librsvg2-bin)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
                fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils x11-xserver-utils
                locales openbox xclip wmctrl clang lintian appstream man-db groff-base)
+# The accessibility tests: a private session bus, the accessibility bus and
+# registry, gdbus for the status, libatspi to read the tree; strace for the
+# idle benchmark's wake-ups.
+TEST_PACKAGES+=(dbus-daemon at-spi2-core libglib2.0-bin libatspi2.0-dev pkg-config strace)
