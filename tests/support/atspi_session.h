@@ -16,6 +16,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/support/xvfb_server.h"  // runningUnderCi()
+
 namespace testsupport {
 
 struct EnvVar {

@@ -1,0 +1,126 @@
+// With no assistive technology on, the program carries nothing of
+// accessibility: no library of it mapped, no thread, no process started, no
+// application on the bus. Turned on while it runs, the tree appears.
+#include "tests/a11y/a11y_program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "window/window_layout.h"
+
+namespace a11ytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Libraries that only the tree may bring in.
+const std::vector<std::string> kTreeLibraries{"libatk-1.0", "libatk-bridge", "libglib-2.0", "libgobject-2.0",
+                                              "libatspi", "libdbus-1"};
+
+std::set<std::string> treeLibrariesMapped(pid_t pid) {
+    std::set<std::string> found;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename().string();
+        for (const std::string& lib : kTreeLibraries) {
+            if (file.starts_with(lib)) found.insert(file);
+        }
+    }
+    return found;
+}
+
+int threadsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+std::vector<std::string> childrenOf(pid_t pid) {
+    std::vector<std::string> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; in >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        out.push_back(name);
+    }
+    return out;
+}
+
+std::string listed(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += " " + n;
+    return out;
+}
+
+struct OffCase {
+    std::string name;
+    bool sessionBus;  // false: no DBUS_SESSION_BUS_ADDRESS at all
+    friend std::ostream& operator<<(std::ostream& out, const OffCase& c) { return out << c.name; }
+};
+
+class AccessibilityOff : public ProgramOnDesktop, public ::testing::WithParamInterface<OffCase> {};
+
+TEST_P(AccessibilityOff, MapsNoTreeLibraryStartsNoThreadNorProcessAndIsNotListed) {
+    std::vector<windowtest::EnvChange> env;
+    if (!GetParam().sessionBus) env.push_back({"DBUS_SESSION_BUS_ADDRESS", std::nullopt});
+    ASSERT_NO_FATAL_FAILURE(startProgram(env));
+    // Time for a status watch that starts after the first paint to do all it does.
+    pumpEvents(1500ms);
+    ASSERT_TRUE(stillRunning());
+    EXPECT_EQ(treeLibrariesMapped(pid()), std::set<std::string>{}) << listed(treeLibrariesMapped(pid()));
+    EXPECT_EQ(threadsOf(pid()), 1) << "the program runs on one thread";
+    EXPECT_EQ(childrenOf(pid()), std::vector<std::string>{}) << "no bus launched, none autolaunched";
+    EXPECT_FALSE(applicationListed(pid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AccessibilityOff,
+                         ::testing::Values(OffCase{"NoSessionBus", false}, OffCase{"StatusOff", true}),
+                         [](const auto& info) { return info.param.name; });
+
+struct LaterCase {
+    std::string name;
+    bool isEnabled;
+    bool screenReaderEnabled;
+    friend std::ostream& operator<<(std::ostream& out, const LaterCase& c) { return out << c.name; }
+};
+
+class AccessibilityTurnedOn : public ProgramOnDesktop, public ::testing::WithParamInterface<LaterCase> {};
+
+TEST_P(AccessibilityTurnedOn, WhileRunningPutsTheTreeOnTheBusWithoutARestart) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    pumpEvents(1500ms);
+    ASSERT_FALSE(applicationListed(pid()));
+    ASSERT_EQ(treeLibrariesMapped(pid()), std::set<std::string>{});
+
+    std::string why;
+    const auto turnedOn = Clock::now();
+    ASSERT_TRUE(session_->setStatus(GetParam().isEnabled, GetParam().screenReaderEnabled, why)) << why;
+    // The goal is 1 s (the benchmark reports it); the deadline here only
+    // keeps a loaded machine from failing a working program.
+    app_ = findApplication(pid(), 10s);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - turnedOn).count();
+    ASSERT_NE(app_, nullptr) << "no application 10 s after the status turned on";
+    RecordProperty("appeared_after_ms", std::to_string(ms));
+    std::cout << "the application appeared " << ms << " ms after the status turned on\n";
+    EXPECT_TRUE(stillRunning());
+    EXPECT_TRUE(eventually([&] {
+        const Node window = frame();
+        return window != nullptr && nameOf(window.get()) == window::kWindowTitle;
+    }));
+    const std::set<std::string> mapped = treeLibrariesMapped(pid());
+    EXPECT_TRUE(std::any_of(mapped.begin(), mapped.end(), [](const std::string& f) { return f.starts_with("libatk-bridge"); }))
+        << listed(mapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, AccessibilityTurnedOn,
+                         ::testing::Values(LaterCase{"IsEnabled", true, false},
+                                           LaterCase{"ScreenReaderEnabled", false, true}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace a11ytest
