@@ -34,7 +34,14 @@ struct NotifierState {
     unsigned long descriptorWakes = 0;
     int wakeRead = -1;              // lets another thread or a signal end a wait
     int wakeWrite = -1;
+    FoldedSource* folded = nullptr;
+    std::vector<pollfd> foldedFds;  // reused between waits
+    int foldedFailures = 0;         // waits in a row ended only by its errors or hang-ups
 };
+
+// Beyond this many waits in a row that only a folded source's dead descriptors
+// ended, it is dropped rather than spun on.
+constexpr int kFoldedFailureLimit = 64;
 
 NotifierState& state() {
     static NotifierState notifier;
@@ -97,18 +104,48 @@ int tclMaskOf(short revents) {
     return mask;
 }
 
+// Hands the folded source what poll() reported for its descriptors, and drops
+// it when nothing but its own dead descriptors keeps ending the waits.
+void dispatchFolded(NotifierState& notifier, std::size_t foldedAt, int ready) {
+    auto& polled = notifier.polled;
+    std::span<pollfd> fds(polled.data() + foldedAt, polled.size() - foldedAt);
+    bool onlyFailures = ready > 0;
+    for (std::size_t i = 0; i < foldedAt && onlyFailures; ++i)
+        if (polled[i].revents != 0) onlyFailures = false;
+    for (const pollfd& fd : fds)
+        if ((fd.revents & ~(POLLHUP | POLLERR | POLLNVAL)) != 0) onlyFailures = false;
+    notifier.foldedFailures = onlyFailures ? notifier.foldedFailures + 1 : 0;
+    FoldedSource* folded = notifier.folded;
+    folded->dispatch(fds);
+    if (notifier.foldedFailures > kFoldedFailureLimit && notifier.folded == folded) {
+        notifier.folded = nullptr;
+        notifier.foldedFailures = 0;
+        folded->abandoned();
+    }
+}
+
 int waitForEvent(const Tcl_Time* time) {
     NotifierState& notifier = state();
     // Nothing to wait for and no time limit: waiting would never end.
-    if (time == nullptr && notifier.handlers.empty()) return -1;
+    if (time == nullptr && notifier.handlers.empty() && notifier.folded == nullptr) return -1;
 
     auto& polled = notifier.polled;
     polled.clear();
     polled.push_back(pollfd{notifier.wakeRead, POLLIN, 0});
     for (const FileHandler& handler : notifier.handlers)
         polled.push_back(pollfd{handler.fd, pollEventsOf(handler.mask), 0});
+    int timeout = timeoutMs(time);
+    const std::size_t foldedAt = polled.size();
+    if (FoldedSource* folded = notifier.folded) {
+        notifier.foldedFds.clear();
+        const int foldedTimeout = folded->prepare(notifier.foldedFds);
+        if (foldedTimeout >= 0 && (timeout < 0 || foldedTimeout < timeout)) timeout = foldedTimeout;
+        polled.insert(polled.end(), notifier.foldedFds.begin(), notifier.foldedFds.end());
+    }
 
-    if (poll(polled.data(), polled.size(), timeoutMs(time)) <= 0) return 0;  // time-out or EINTR
+    const int ready = poll(polled.data(), polled.size(), timeout);
+    if (notifier.folded != nullptr) dispatchFolded(notifier, foldedAt, ready);
+    if (ready <= 0) return 0;  // time-out or EINTR
     ++notifier.descriptorWakes;
 
     if ((polled[0].revents & POLLIN) != 0) {
@@ -117,7 +154,7 @@ int waitForEvent(const Tcl_Time* time) {
         }
     }
     // The handler list is unchanged since `polled` was built from it.
-    for (std::size_t i = 1; i < polled.size(); ++i) {
+    for (std::size_t i = 1; i < foldedAt; ++i) {
         FileHandler& handler = notifier.handlers[i - 1];
         // Only what the owner asked for: an event nobody handles is work for nothing.
         const int mask = tclMaskOf(polled[i].revents) & handler.mask;
@@ -158,6 +195,11 @@ void serviceModeHook(int) {}
 }  // namespace
 
 unsigned long descriptorWakeCount() { return state().descriptorWakes; }
+
+void foldIntoNotifier(FoldedSource* source) {
+    state().folded = source;
+    state().foldedFailures = 0;
+}
 
 void installPollNotifier() {
     static const bool installed = [] {

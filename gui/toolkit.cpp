@@ -8,8 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "gui/a11y/accessibility.h"
 #include "gui/desktop_scale.h"
 #include "gui/event_command.h"
+#include "gui/initial_focus.h"
 #include "gui/interp.h"
 #include "gui/loop_deadline.h"
 #include "gui/notifier.h"
@@ -99,6 +101,7 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason) {
 Toolkit::Toolkit(std::unique_ptr<Interp> interp) : interp_(std::move(interp)) {}
 
 Toolkit::~Toolkit() {
+    a11y::shutdown();
     // Windows left open must not touch the interpreter after this.
     for (auto& [serial, window] : interp_->windows) window->toolkitGone = true;
     Tcl_DeleteInterp(interp_->tcl);
@@ -195,6 +198,7 @@ std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
     bindShortcuts(interp, window, layout.shortcuts);
+    focusFirstSelector(interp, window);
     result->watchSelectors();
     announceWindow(interp, window, layout);
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
+#include "gui/a11y/access_hooks.h"
+#include "gui/a11y/accessibility.h"
 #include "gui/interp.h"
 #include "gui/layer_error.h"
 #include "gui/loop_deadline.h"
@@ -162,6 +165,8 @@ ReadResult Window::read(std::chrono::milliseconds timeout) {
             interp_.needsSettle = true;
             if (LoopDeadline::Clock::now() >= settleEnd) break;  // an idle handler that re-arms itself
         }
+        // The window is painted by now: what screen readers need starts here.
+        a11y::onRead(interp_, window);
     }
     if (!window.closeSeen && window.events.empty() && !window.destroyed)
         waitForEvent(interp_, window, start + wait, settleEnd);
@@ -205,6 +210,35 @@ void Window::setText(std::string_view labelKey, std::string_view text) {
     interp_.needsSettle = true;
     tcl::run(interp_.tcl, {label.pathObject.get(), "configure", "-text", text});
     label.text.assign(text);
+    if (state_->access != nullptr) state_->access->textSet(state_->byKey.find(labelKey)->second, text);
+}
+
+namespace {
+
+std::size_t indexOfKey(const WindowState& window, std::string_view key) {
+    auto found = window.byKey.find(key);
+    if (found == window.byKey.end()) fail("no element has the key " + inQuotes(key));
+    return found->second;
+}
+
+}  // namespace
+
+void Window::setAccessibleName(std::string_view key, std::string_view name) {
+    requireOpen(*state_);
+    const std::size_t index = indexOfKey(*state_, key);
+    PlacedElement& element = state_->elements[index];
+    if (element.accessibleName == name) return;
+    element.accessibleName.assign(name);
+    if (state_->access != nullptr) state_->access->nameSet(index, name);
+}
+
+void Window::setAccessibleDescription(std::string_view key, std::string_view description) {
+    requireOpen(*state_);
+    const std::size_t index = indexOfKey(*state_, key);
+    PlacedElement& element = state_->elements[index];
+    if (element.accessibleDescription == description) return;
+    element.accessibleDescription.assign(description);
+    if (state_->access != nullptr) state_->access->descriptionSet(index, description);
 }
 
 const std::string& Window::text(std::string_view labelKey) const {
@@ -254,6 +288,7 @@ void Window::close() {
     if (window.closedByUs) return;
     window.closedByUs = true;
     if (window.toolkitGone) return;
+    if (window.access != nullptr) std::exchange(window.access, nullptr)->closing();
     interp_.windows.erase(window.serial);
     if (!window.destroyed) {
         Tk_DeleteEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);

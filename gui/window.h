@@ -63,6 +63,13 @@ public:
     // The caption a label shows now. Throws Error unless the key names a label.
     const std::string& text(std::string_view labelKey) const;
 
+    // What a screen reader says for an element beyond what it shows: its
+    // name (a canvas shows no text to take one from) and its description (a
+    // change of it is read out while the element has the focus). Setting what
+    // is already there does nothing. Throws Error for an unknown key.
+    void setAccessibleName(std::string_view key, std::string_view name);
+    void setAccessibleDescription(std::string_view key, std::string_view description);
+
     // Makes `text` the CLIPBOARD selection, owned by this window, for other
     // programs to paste.
     void copyToClipboard(std::string_view text);

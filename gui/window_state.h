@@ -45,7 +45,12 @@ struct PlacedElement {
     // Tab group: the key of each tab by index, and the key of the visible one.
     std::vector<std::string> tabKeys;
     std::string visibleTab;
+    // What assistive technologies are told beyond what it shows.
+    std::string accessibleName;
+    std::string accessibleDescription;
 };
+
+class AccessHooks;
 
 struct QueuedEvent {
     bool close = false;
@@ -66,6 +71,7 @@ struct WindowState {
     bool destroyed = false;     // the toplevel no longer exists
     bool closedByUs = false;    // close() was called
     bool toolkitGone = false;   // the Toolkit was destroyed first
+    AccessHooks* access = nullptr;  // set while assistive technologies listen
 };
 
 // Marks the window destroyed when its toplevel goes, whoever destroys it.

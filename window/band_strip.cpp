@@ -16,11 +16,22 @@ BandStrip drawStrip(gui::Window& window, std::string_view canvasKey, core::BandS
     return strip;
 }
 
+std::string stripName(core::BandScheme scheme, const core::SlotColours& colours) {
+    std::string name;
+    for (const core::BandSlot& slot : core::slotsOf(scheme)) {
+        if (!name.empty()) name += ", ";
+        name += colours.get(slot.number);
+    }
+    return name;
+}
+
 void paintStrip(gui::Window& window, const BandStrip& strip, const core::SlotColours& colours) {
     const auto slots = core::slotsOf(strip.scheme);
     for (std::size_t i = 0; i < slots.size() && i < strip.rectangles.size(); ++i) {
         window.setFill(strip.canvasKey, strip.rectangles[i], core::displayColour(colours.get(slots[i].number)));
     }
+    // A screen reader cannot see the colours: it reads them out.
+    window.setAccessibleName(strip.canvasKey, stripName(strip.scheme, colours));
 }
 
 const BandStrip& Strips::of(core::BandScheme scheme) const {

@@ -60,9 +60,13 @@ struct BandStrip {
 // colour shows through until the first paint.
 BandStrip drawStrip(gui::Window& window, std::string_view canvasKey, core::BandScheme scheme);
 
+// The strip as a screen reader names it: the chosen colours in band order,
+// "Sarı, Mor, Kırmızı, Altın".
+std::string stripName(core::BandScheme scheme, const core::SlotColours& colours);
+
 // Fills each rectangle with the display colour of the colour chosen for its
-// band; the rectangles follow band order, so the third one of a 5- or 6-band
-// strip shows slot 5, the third digit.
+// band, and names the strip; the rectangles follow band order, so the third
+// one of a 5- or 6-band strip shows slot 5, the third digit.
 void paintStrip(gui::Window& window, const BandStrip& strip, const core::SlotColours& colours);
 
 // The three strips, drawn once at start-up in the order graph4, graph5, graph6.

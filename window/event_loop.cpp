@@ -28,6 +28,10 @@ PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const St
     for (const TabKeys& keys : kTabKeys) {
         if (*tabDeger == keys.tabKey) {
             refreshTab(window, read.values, keys.scheme, strips);
+            // A screen reader stays on the selector after a pick: the new
+            // result reaches the user as that selector's description.
+            if (read.outcome == Outcome::Event && read.event != kTabGroupKey && read.values.find(read.event) != nullptr)
+                window.setAccessibleDescription(read.event, window.text(keys.firstLineKey));
             // After the refresh, so the clipboard gets exactly what is shown.
             if (read.outcome == Outcome::Event && read.event == kCopyEvent) copyResult(window, keys);
             break;

@@ -1,0 +1,72 @@
+#pragma once
+// One window's accessible side while assistive technologies listen: its
+// model, kept current from the layer's calls and from Tk's own events (focus,
+// the opening of a list, the visible tab), and the actions that come back,
+// performed on the widgets as the user's own click or pick would be.
+
+#include <tk.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gui/a11y/access_hooks.h"
+#include "gui/a11y/model.h"
+
+namespace gui {
+struct Interp;
+struct WindowState;
+}  // namespace gui
+
+namespace gui::a11y {
+
+class WindowAccess final : public AccessHooks {
+public:
+    WindowAccess(Interp& interp, WindowState& window);
+    ~WindowAccess() override;
+    WindowAccess(const WindowAccess&) = delete;
+    WindowAccess& operator=(const WindowAccess&) = delete;
+
+    Model& model() { return model_; }
+    Extents extents(int node);
+    // Queued: done by the loop, never inside the accessibility bus's dispatch.
+    void act(int node);
+    void select(int node, int child);
+    bool closed() const { return window_ == nullptr; }
+
+    // AccessHooks
+    void textSet(std::size_t element, std::string_view text) override;
+    void nameSet(std::size_t element, std::string_view name) override;
+    void descriptionSet(std::size_t element, std::string_view description) override;
+    void closing() override;
+
+    // Tk's side: called from the handlers.
+    void onTkEvent(XEvent* event);
+    void onSelectorWritten(int node);
+    void checkActive();
+    void perform(int node, int child);
+
+private:
+    std::vector<ElementView> views() const;
+    int focusNodeOf(std::string_view path) const;
+    int comboOfPopdown(std::string_view path) const;
+    void focusListItem(int combo, int index);
+    int chosenIndex(std::string_view path) const;
+    void detach();
+
+    Interp& interp_;
+    WindowState* window_;
+    Model model_;
+    bool activeCheckPending_ = false;
+    struct Traced {
+        std::string path;
+        int node;
+        WindowAccess* owner;
+        std::pair<WindowAccess*, int> pair{};
+    };
+    std::vector<Traced> traced_;  // one per selector; its address is the trace's data
+};
+
+}  // namespace gui::a11y

@@ -1,0 +1,183 @@
+// The accessible model of a window, built from its elements as the layer
+// places them (Tk paths: rows are frames, a tab's rows lie inside its page),
+// and the notifications its changes send.
+#include "gui/a11y/model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gui::a11y::ElementView;
+using gui::a11y::Model;
+using gui::a11y::Node;
+using gui::a11y::Role;
+using Kind = ElementView::Kind;
+
+ElementView view(Kind kind, std::string path, std::string text = {}) {
+    ElementView v;
+    v.kind = kind;
+    v.path = std::move(path);
+    v.text = std::move(text);
+    return v;
+}
+
+ElementView selector(std::string path, std::vector<std::string> entries, std::string value) {
+    ElementView v = view(Kind::Selector, std::move(path));
+    v.entries = std::move(entries);
+    v.value = std::move(value);
+    v.keyed = true;
+    return v;
+}
+
+// .t: a spacer row, a tab group with two tabs (headers over selectors, the
+// second tab visible), then a footer row with an empty label, a button and a
+// canvas outside the tabs.
+std::vector<ElementView> sampleWindow() {
+    ElementView group = view(Kind::TabGroup, ".t.w2.w3");
+    group.visibleTab = 1;
+    return {
+        view(Kind::Label, ".t.w1.w1"),  // spacer
+        group,
+        view(Kind::Tab, ".t.w2.w3.w4", "4 Bant"),
+        view(Kind::Label, ".t.w2.w3.w4.w5.w6", "1.Bant   "),
+        view(Kind::Label, ".t.w2.w3.w4.w5.w7", "Çarpan   "),
+        selector(".t.w2.w3.w4.w8.w9", {"Siyah", "Kahve"}, "Kahve"),
+        selector(".t.w2.w3.w4.w8.w10", {"Siyah", "Kırmızı"}, "Siyah"),
+        view(Kind::Tab, ".t.w2.w3.w11", "5 Bant"),
+        view(Kind::Label, ".t.w2.w3.w11.w12.w13", "TCR     "),
+        selector(".t.w2.w3.w11.w14.w15", {"Mavi"}, "Mavi"),
+        view(Kind::Label, ".t.w16.w17"),  // an empty label beside the button
+        view(Kind::Button, ".t.w16.w18", "Çıkış"),
+        view(Kind::Canvas, ".t.w16.w19", "Sarı, Mor"),
+    };
+}
+
+const Node& nodeFor(const Model& model, std::size_t element) {
+    const int id = model.nodeOfElement(element);
+    EXPECT_NE(id, gui::a11y::kNoNode) << "element " << element;
+    return model.nodes.at(static_cast<std::size_t>(id));
+}
+
+TEST(A11yModel, TreeFollowsTheElementKindsAndWhereTheyLie) {
+    const Model model = gui::a11y::buildModel("direnc", "Direnç Renk Seçimi", sampleWindow());
+    EXPECT_EQ(model.nodes[Model::kApplication].role, Role::Application);
+    EXPECT_EQ(model.nodes[Model::kApplication].name, "direnc");
+    EXPECT_EQ(model.nodes[Model::kFrame].role, Role::Frame);
+    EXPECT_EQ(model.nodes[Model::kFrame].name, "Direnç Renk Seçimi");
+
+    EXPECT_EQ(model.nodeOfElement(0), gui::a11y::kNoNode) << "spacers are left out";
+    EXPECT_EQ(model.nodeOfElement(10), gui::a11y::kNoNode);
+
+    const Node& group = nodeFor(model, 1);
+    EXPECT_EQ(group.role, Role::PageTabList);
+    EXPECT_EQ(group.parent, Model::kFrame);
+    ASSERT_EQ(group.children.size(), 2u);
+    EXPECT_EQ(group.selected, 1);
+    const Node& tab4 = nodeFor(model, 2);
+    const Node& tab5 = nodeFor(model, 7);
+    EXPECT_EQ(tab4.role, Role::PageTab);
+    EXPECT_EQ(tab4.name, "4 Bant");
+    EXPECT_EQ(tab4.states & gui::a11y::Selected, 0u);
+    EXPECT_NE(tab5.states & gui::a11y::Selected, 0u);
+
+    // A tab's elements are its children; the footer's belong to the frame.
+    EXPECT_EQ(nodeFor(model, 3).parent, model.nodeOfElement(2));
+    EXPECT_EQ(nodeFor(model, 9).parent, model.nodeOfElement(7));
+    EXPECT_EQ(nodeFor(model, 11).parent, Model::kFrame);
+    EXPECT_EQ(nodeFor(model, 11).role, Role::PushButton);
+    EXPECT_EQ(nodeFor(model, 11).action, "click");
+    EXPECT_EQ(nodeFor(model, 12).role, Role::Image);
+    EXPECT_EQ(nodeFor(model, 12).name, "Sarı, Mor");
+}
+
+TEST(A11yModel, SelectorIsAComboBoxNamedAndLabelledByTheHeadingAboveIt) {
+    const Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
+    struct Pair {
+        std::size_t selector;
+        std::size_t heading;
+        const char* name;
+    };
+    for (const Pair& pair : {Pair{5, 3, "1.Bant"}, Pair{6, 4, "Çarpan"}, Pair{9, 8, "TCR"}}) {
+        const Node& combo = nodeFor(model, pair.selector);
+        const int headingId = model.nodeOfElement(pair.heading);
+        EXPECT_EQ(combo.role, Role::ComboBox);
+        EXPECT_EQ(combo.name, pair.name);
+        EXPECT_EQ(combo.labelledBy, headingId);
+        EXPECT_EQ(model.nodes.at(static_cast<std::size_t>(headingId)).labelFor, model.nodeOfElement(pair.selector));
+        EXPECT_EQ(model.nodes.at(static_cast<std::size_t>(headingId)).text.back(), ' ') << "the text stays as shown";
+        EXPECT_EQ(combo.action, "press");
+        EXPECT_EQ(combo.description, "");
+        EXPECT_NE(combo.states & gui::a11y::Expandable, 0u);
+    }
+    // Its one child lists every entry in order, the chosen one selected.
+    const Node& combo = nodeFor(model, 5);
+    ASSERT_EQ(combo.children.size(), 1u);
+    const Node& list = model.nodes.at(static_cast<std::size_t>(combo.children[0]));
+    EXPECT_EQ(list.role, Role::List);
+    ASSERT_EQ(list.children.size(), 2u);
+    EXPECT_EQ(model.nodes.at(static_cast<std::size_t>(list.children[0])).name, "Siyah");
+    EXPECT_EQ(model.nodes.at(static_cast<std::size_t>(list.children[1])).name, "Kahve");
+    EXPECT_EQ(list.selected, 1);
+    EXPECT_NE(model.nodes.at(static_cast<std::size_t>(list.children[1])).states & gui::a11y::Selected, 0u);
+}
+
+struct Recorder final : gui::a11y::ModelListener {
+    std::vector<std::string> seen;
+    void nameChanged(int node) override { seen.push_back("name " + std::to_string(node)); }
+    void descriptionChanged(int node) override { seen.push_back("description " + std::to_string(node)); }
+    void textChanged(int node, const std::string& before) override {
+        seen.push_back("text " + std::to_string(node) + " was " + before);
+    }
+    void stateChanged(int node, gui::a11y::State state, bool on) override {
+        seen.push_back("state " + std::to_string(node) + " " + std::to_string(state) + (on ? " on" : " off"));
+    }
+    void selectionChanged(int node) override { seen.push_back("selection " + std::to_string(node)); }
+    void focused(int node) override { seen.push_back("focus " + std::to_string(node)); }
+};
+
+TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
+    Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
+    Recorder recorder;
+    model.listener = &recorder;
+    const int label = model.nodeOfElement(3);
+    const int combo = model.nodeOfElement(5);
+    const int list = model.nodes[static_cast<std::size_t>(combo)].children[0];
+    const std::vector<int> items = model.nodes[static_cast<std::size_t>(list)].children;
+    const int group = model.nodeOfElement(1);
+
+    model.setText(label, "1.Bant   ");  // as shown already
+    model.setDescription(combo, "");
+    model.select(list, 1);
+    EXPECT_TRUE(recorder.seen.empty());
+
+    model.setText(label, "Yeni");
+    model.setDescription(combo, "Direnç değeri 10.000R");
+    model.select(list, 0);
+    model.select(group, 0);
+    model.focus(combo);
+    model.focus(items[0]);
+    const std::string s = std::to_string(gui::a11y::Selected);
+    const std::string f = std::to_string(gui::a11y::Focused);
+    const std::vector<std::string> expected{
+        "text " + std::to_string(label) + " was 1.Bant   ",
+        "description " + std::to_string(combo),
+        "state " + std::to_string(items[1]) + " " + s + " off",
+        "state " + std::to_string(items[0]) + " " + s + " on",
+        "selection " + std::to_string(list),
+        "state " + std::to_string(model.nodes[static_cast<std::size_t>(group)].children[1]) + " " + s + " off",
+        "state " + std::to_string(model.nodes[static_cast<std::size_t>(group)].children[0]) + " " + s + " on",
+        "selection " + std::to_string(group),
+        "state " + std::to_string(combo) + " " + f + " on",
+        "focus " + std::to_string(combo),
+        "state " + std::to_string(combo) + " " + f + " off",
+        "state " + std::to_string(items[0]) + " " + f + " on",
+        "focus " + std::to_string(items[0]),
+    };
+    EXPECT_EQ(recorder.seen, expected);
+    EXPECT_EQ(model.nodes[static_cast<std::size_t>(label)].name, "Yeni") << "a label is named by its text";
+}
+
+}  // namespace
