@@ -63,9 +63,9 @@ protected:
                                         "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
                                         "ChildCount"},
                                        why);
-        if (!reply) return -1;
-        const auto space = reply->find(' ');
-        return space == std::string::npos ? -1 : std::atoi(reply->c_str() + space + 1);
+        // "(<N>,)"
+        const auto digits = reply ? reply->find_first_of("0123456789") : std::string::npos;
+        return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
     }
 
     std::unique_ptr<testsupport::AtspiSession> own_;
