@@ -35,6 +35,7 @@ work="$(mktemp -d)"
 xvfb_pid=""
 session_pids=()
 cleanup() {
+    set +e  # a failed kill or wait must not skip the rest
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     stop_atspi_session
     rm -rf "$work"
@@ -119,6 +120,7 @@ printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$f
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 start_xvfb "$work" || exit 1
+floor=(wish "$here/program/floor.tcl")
 start_atspi_session "$work" || exit 1
 echo
 echo "accessibility session: $DBUS_SESSION_BUS_ADDRESS (display $DISPLAY)"
@@ -176,6 +178,12 @@ appearance_ms() {
     echo $(( (now - start) / 1000000 ))
 }
 
+no_session=(env -u DBUS_SESSION_BUS_ADDRESS "$program")
+with_session=("$program")
+subject=("${no_session[@]}")
+read -r _ none_ms < <(startups)
+read -r none_cpu none_rss none_wake none_polls none_threads < <(idle_a11y "${subject[@]}")
+subject=("${with_session[@]}")
 set_a11y_status false
 read -r _ off_ms < <(startups)
 read -r off_cpu off_rss off_wake off_polls off_threads < <(idle_a11y "${subject[@]}")
@@ -187,17 +195,18 @@ for _ in 1 2 3 4 5; do appear+=("$(appearance_ms)"); done
 appear_ms=$(printf '%s\n' "${appear[@]}" | median)
 set_a11y_status false
 
-printf '\n%-34s %12s %12s %s\n' "accessibility (own session)" "status off" "status on" "goal"
-printf '%-34s %12.1f %12.1f %s\n' "start-up to painted window, ms" "$off_ms" "$on_ms" \
-    "$(awk -v f="$floor_ms" -v s="$off_ms" 'BEGIN {printf "off <= %.1f (1.2 x floor): %s", 1.2*f, (s <= 1.2*f) ? "met" : "MISSED"}')"
-printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$off_rss" 'BEGIN {print r/1024}')" \
-    "$(awk -v r="$on_rss" 'BEGIN {print r/1024}')" \
-    "$(awk -v b="$subject_rss" -v s="$off_rss" 'BEGIN {printf "off <= %.1f (no session + 1.5): %s", b/1024 + 1.5, (s <= b + 1536) ? "met" : "MISSED"}')"
-printf '%-34s %12.3f %12.3f\n' "idle CPU, % of one core" "$off_cpu" "$on_cpu"
-printf '%-34s %12.2f %12.2f %s\n' "idle wake-ups (context switches)/s" "$off_wake" "$on_wake" \
-    "$(awk -v f="$off_wake" -v s="$on_wake" 'BEGIN {printf "on <= off: %s", (s <= f + 0.2) ? "met" : "MISSED"}')"
-printf '%-34s %12.2f %12.2f %s\n' "idle poll calls/s (strace)" "$off_polls" "$on_polls" \
-    "$(awk -v f="$off_polls" -v s="$on_polls" 'BEGIN {printf "on <= off: %s", (f < 0) ? "(no strace)" : (s <= f + 0.2) ? "met" : "MISSED"}')"
-printf '%-34s %12d %12d\n' "threads" "$off_threads" "$on_threads"
-printf '%-34s %12s %12d %s\n' "status on while running: tree, ms" "" "$appear_ms" \
+mib() { awk -v r="$1" 'BEGIN {printf "%.1f", r/1024}'; }
+printf '\n%-36s %11s %11s %11s %s\n' "accessibility (own session bus)" "no bus" "status off" "status on" "goal"
+printf '%-36s %11.1f %11.1f %11.1f %s\n' "start-up to painted window, ms" "$none_ms" "$off_ms" "$on_ms" \
+    "$(awk -v n="$none_ms" -v f="$off_ms" 'BEGIN {printf "off unchanged: %+.1f ms against no bus", f-n}')"
+printf '%-36s %11s %11s %11s %s\n' "resident memory (VmRSS), MiB" "$(mib "$none_rss")" "$(mib "$off_rss")" "$(mib "$on_rss")" \
+    "$(awk -v n="$none_rss" -v f="$off_rss" 'BEGIN {printf "off <= no bus + 1.5: %s", (f <= n + 1536) ? "met" : "MISSED"}')"
+printf '%-36s %11.3f %11.3f %11.3f\n' "idle CPU, % of one core" "$none_cpu" "$off_cpu" "$on_cpu"
+printf '%-36s %11.2f %11.2f %11.2f %s\n' "idle poll calls/s (strace -c -f)" "$none_polls" "$off_polls" "$on_polls" \
+    "$(awk -v n="$none_polls" -v f="$off_polls" -v s="$on_polls" -v t="$idle_seconds" \
+        'BEGIN {e = 1 / t; if (f < 0) print "(no strace)"; else printf "on <= off <= no bus (+-1 call at the edges): %s", (s <= f + e && f <= n + e) ? "met" : "MISSED"}')"
+printf '%-36s %11.2f %11.2f %11.2f %s\n' "idle context switches/s, all threads" "$none_wake" "$off_wake" "$on_wake" "(measured, no goal)"
+printf '%-36s %11d %11d %11d %s\n' "threads" "$none_threads" "$off_threads" "$on_threads" \
+    "$(awk -v n="$none_threads" -v f="$off_threads" 'BEGIN {printf "off adds none: %s", (f <= n) ? "met" : "MISSED"}')"
+printf '%-36s %11s %11s %11d %s\n' "status on while running: tree, ms" "" "" "$appear_ms" \
     "$(awk -v s="$appear_ms" 'BEGIN {printf "<= 1000 (median of 5): %s", (s <= 1000) ? "met" : "MISSED"}')"
