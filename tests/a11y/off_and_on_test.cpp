@@ -60,12 +60,15 @@ std::string listed(const std::set<std::string>& names) {
 struct OffCase {
     std::string name;
     bool sessionBus;  // false: no DBUS_SESSION_BUS_ADDRESS at all
+    bool statusOn;    // the status on the session's bus
     friend std::ostream& operator<<(std::ostream& out, const OffCase& c) { return out << c.name; }
 };
 
 class AccessibilityOff : public ProgramOnDesktop, public ::testing::WithParamInterface<OffCase> {};
 
 TEST_P(AccessibilityOff, MapsNoTreeLibraryStartsNoThreadNorProcessAndIsNotListed) {
+    std::string why;
+    ASSERT_TRUE(session_->setStatus(GetParam().statusOn, GetParam().statusOn, why)) << why;
     std::vector<windowtest::EnvChange> env;
     if (!GetParam().sessionBus) env.push_back({"DBUS_SESSION_BUS_ADDRESS", std::nullopt});
     ASSERT_NO_FATAL_FAILURE(startProgram(env));
@@ -79,7 +82,9 @@ TEST_P(AccessibilityOff, MapsNoTreeLibraryStartsNoThreadNorProcessAndIsNotListed
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AccessibilityOff,
-                         ::testing::Values(OffCase{"NoSessionBus", false}, OffCase{"StatusOff", true}),
+                         // With the variable unset the bus is not used even where
+                         // it listens ($XDG_RUNTIME_DIR/bus) and says on.
+                         ::testing::Values(OffCase{"NoSessionBus", false, true}, OffCase{"StatusOff", true, false}),
                          [](const auto& info) { return info.param.name; });
 
 struct LaterCase {

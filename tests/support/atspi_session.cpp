@@ -206,7 +206,10 @@ bool AtspiSession::start() {
         failure_ = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    sessionBusPid_ = spawnWith({"dbus-daemon", "--session", "--nofork", "--print-address=3"},
+    // At the user bus's usual place, $XDG_RUNTIME_DIR/bus, where a client
+    // that ignores an unset DBUS_SESSION_BUS_ADDRESS would look.
+    const std::string listen = "--address=unix:path=" + dir_ + "/runtime/bus";
+    sessionBusPid_ = spawnWith({"dbus-daemon", "--session", "--nofork", listen, "--print-address=3"},
                                {{"XDG_RUNTIME_DIR", dir_ + "/runtime"}}, -1, fds[1]);
     close(fds[1]);
     if (sessionBusPid_ <= 0) {

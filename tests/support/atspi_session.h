@@ -1,6 +1,7 @@
 #pragma once
 // A private accessibility desktop for tests, as a screen reader's session has
-// one: its own session bus (dbus-daemon --session), the accessibility bus
+// one: its own session bus (dbus-daemon --session, listening where a user bus
+// listens: $XDG_RUNTIME_DIR/bus), the accessibility bus
 // launcher with its bus, and the registry that the bus starts on demand, all in
 // a temporary directory of their own (XDG_RUNTIME_DIR, XDG_CONFIG_HOME,
 // XDG_CACHE_HOME). The status that says whether an assistive technology
