@@ -22,7 +22,8 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev librsvg2-bin)
+BUILD_PACKAGES=(cmake g++ make tcl8.6-dev tk8.6-dev librsvg2-bin pkg-config libsystemd-dev libatk1.0-dev
+                libatk-bridge2.0-dev libglib2.0-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils xauth imagemagick
                fonts-liberation2 desktop-file-utils dpkg-dev file libxml2-utils x11-xserver-utils
                locales openbox xclip wmctrl clang lintian appstream man-db groff-base)

@@ -40,14 +40,19 @@ int intOf(Tcl_Obj* object) {
     return Tcl_GetIntFromObj(nullptr, object, &value) == TCL_OK ? value : -1;
 }
 
+// Tcl 9 counts list elements in Tcl_Size, Tcl 8.6 in int.
+#if TCL_MAJOR_VERSION >= 9
+using ListSize = Tcl_Size;
+#else
+using ListSize = int;
+#endif
+
 std::vector<std::string> listOf(Tcl_Obj* list) {
     std::vector<std::string> result;
-    int count = 0;
-    if (Tcl_ListObjLength(nullptr, list, &count) != TCL_OK) return result;
-    for (int i = 0; i < count; ++i) {
-        Tcl_Obj* item = nullptr;
-        if (Tcl_ListObjIndex(nullptr, list, i, &item) == TCL_OK && item != nullptr) result.emplace_back(tcl::textOf(item));
-    }
+    ListSize count = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, list, &count, &items) != TCL_OK) return result;
+    for (ListSize i = 0; i < count; ++i) result.emplace_back(tcl::textOf(items[i]));
     return result;
 }
 
@@ -303,6 +308,13 @@ void WindowAccess::focusListItem(int combo, int index) {
     model_.focus(list.children[static_cast<std::size_t>(index)]);
 }
 
+// Whether the focus is on one of the node's descendants.
+bool WindowAccess::focusInside(int node) const {
+    for (int at = model_.focusedNode(); at != kNoNode; at = model_.nodes[static_cast<std::size_t>(at)].parent)
+        if (model_.nodes[static_cast<std::size_t>(at)].parent == node) return true;
+    return false;
+}
+
 // The entry chosen in a drop-down's list box; -1 for none or another window.
 int WindowAccess::chosenIndex(std::string_view path) const {
     if (Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, std::string(path).c_str(), Tk_MainWindow(interp_.tcl));
@@ -343,8 +355,12 @@ void WindowAccess::onTkEvent(XEvent* event) {
     const int popdownOf = comboOfPopdown(path);
     if (type == MapNotify || type == UnmapNotify) {
         const std::string_view combo = popdownOf != kNoNode ? std::string_view(model_.nodes[static_cast<std::size_t>(popdownOf)].path) : "";
-        if (popdownOf != kNoNode && path.size() == combo.size() + std::strlen(".popdown"))
-            model_.setState(popdownOf, Expanded, type == MapNotify);
+        if (popdownOf == kNoNode || path.size() != combo.size() + std::strlen(".popdown")) return;
+        model_.setState(popdownOf, Expanded, type == MapNotify);
+        // A closed list gives the focus back to its combo box at once, so the
+        // pick's result, set as the combo box's description before Tk moves
+        // its own focus, is said on the object that has the focus.
+        if (type == UnmapNotify && focusInside(popdownOf)) model_.focus(popdownOf);
         return;
     }
     if (type == VirtualEvent) {

@@ -54,6 +54,7 @@ private:
     int comboOfPopdown(std::string_view path) const;
     void focusListItem(int combo, int index);
     int chosenIndex(std::string_view path) const;
+    bool focusInside(int node) const;
     void detach();
 
     Interp& interp_;

@@ -20,9 +20,14 @@ DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&
     { show_log "$work/install.log"; fail "cmake --install into DESTDIR failed"; }
 
 # Everything lands under /usr, and only program files: no headers, static
-# libraries or CMake package files from the build's internal libraries.
-stray=$(cd "$root" && find . -type f ! -path './usr/bin/*' ! -path './usr/share/*')
-[ -z "$stray" ] || fail "files installed outside usr/bin and usr/share: $stray"
+# libraries or CMake package files from the build's internal libraries. The
+# accessibility plugins live in the program's private library folder.
+stray=$(cd "$root" && find . -type f ! -path './usr/bin/*' ! -path './usr/share/*' ! -path './usr/lib/*/direnc/*.so')
+[ -z "$stray" ] || fail "files installed outside usr/bin, usr/share and the plugin folder: $stray"
+for plugin in direnc-a11y-status.so direnc-a11y-tree.so; do
+    found=$(cd "$root" && find ./usr/lib -path "*/direnc/$plugin")
+    [ -n "$found" ] || fail "the accessibility plugin $plugin was not installed"
+done
 
 bin=$root/usr/bin/direnc
 [ -f "$bin" ] || fail "usr/bin/direnc was not installed"
