@@ -1,5 +1,7 @@
 #include "tests/a11y/a11y_program.h"
 
+#include <algorithm>
+
 #include "core/evaluation.h"
 #include "tests/support/window_manager.h"
 #include "tests/support/xvfb_server.h"
@@ -61,6 +63,10 @@ void ProgramOnDesktop::SetUp() {
 void ProgramOnDesktop::startProgram(const std::vector<windowtest::EnvChange>& extra,
                                     testsupport::AtspiSession* session) {
     std::vector<windowtest::EnvChange> env = environmentOf(session != nullptr ? *session : *session_);
+    // A change in `extra` replaces the session's own for that name.
+    std::erase_if(env, [&](const windowtest::EnvChange& e) {
+        return std::any_of(extra.begin(), extra.end(), [&](const windowtest::EnvChange& x) { return x.name == e.name; });
+    });
     env.insert(env.end(), extra.begin(), extra.end());
     program_ = std::make_unique<windowtest::RunningProcess>(std::vector<std::string>{kProgram}, env);
     ASSERT_TRUE(program_->started());
