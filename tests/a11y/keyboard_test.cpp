@@ -122,6 +122,14 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
         },
         *moved + 1);
     ASSERT_TRUE(described) << "no description change on the selector; events:\n" << log.dump();
+    EXPECT_EQ(log.events()[*described].value, deger1);
+    // Heard while the focus is on the selector again, as Orca needs it.
+    if (back) {
+        EXPECT_GT(*described, *back) << log.dump();
+    }
+    const auto selected = log.waitFor(
+        [&](const Event& e) { return e.type == "object:selection-changed" && inList(e); }, *intoList + 1, 0ms);
+    EXPECT_TRUE(selected) << "the list announced no change of selection; events:\n" << log.dump();
 
     EXPECT_TRUE(eventually([&] { return !hasState(box.get(), ATSPI_STATE_EXPANDED); }));
     EXPECT_EQ(descriptionOf(box.get()), deger1);
