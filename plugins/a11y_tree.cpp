@@ -514,7 +514,8 @@ AtkObject* newAccessible(Tree* tree, std::size_t window, int node, Role role, co
 
 AtkObject* getRoot() { return theTree != nullptr ? theTree->application() : nullptr; }
 const gchar* toolkitName() { return "Tk"; }
-const gchar* toolkitVersion() { return "8.6"; }
+std::string theToolkitVersion;
+const gchar* toolkitVersion() { return theToolkitVersion.c_str(); }
 
 void Tree::makeObjects() {
     for (std::size_t w = objects_.size(); w < host_.windowCount(); ++w) {
@@ -575,12 +576,14 @@ void Tree::dispatch(std::span<pollfd> fds) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) gui::a11y::TreeBridge* direnc_start_tree(
-    gui::a11y::TreeHost* host, const char* busAddress, const char* applicationName, std::string* error) {
+    gui::a11y::TreeHost* host, const char* busAddress, const char* applicationName, const char* toolkitVersion,
+    std::string* error) {
     (void)busAddress;  // the bridge takes it from AT_SPI_BUS_ADDRESS, which the program sets around this call
     if (theTree != nullptr) {
         if (error != nullptr) *error = "the accessibility tree was already started";
         return nullptr;
     }
+    theToolkitVersion = toolkitVersion != nullptr ? toolkitVersion : "";
     auto tree = std::make_unique<Tree>(*host, applicationName != nullptr ? applicationName : "");
     std::string reason;
     if (!tree->start(reason)) {

@@ -67,7 +67,7 @@ public:
     std::string accessibilityBusAddress() override {
         sd_bus_message* call = nullptr;
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{nullptr, nullptr, 0};  // SD_BUS_ERROR_NULL is a C compound literal
         std::string address;
         if (sd_bus_message_new_method_call(bus_, &call, kService, kObject, "org.a11y.Bus", "GetAddress") >= 0 &&
             sd_bus_message_set_auto_start(call, 0) >= 0 &&

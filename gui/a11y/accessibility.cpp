@@ -1,6 +1,7 @@
 #include "gui/a11y/accessibility.h"
 
 #include <tcl.h>
+#include <tk.h>
 
 #include <poll.h>
 #include <time.h>
@@ -189,7 +190,8 @@ void Accessibility::startTree() {
     {
         // The bridge takes the bus from here rather than from the X server.
         const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
-        tree_ = start(this, address.c_str(), windows_.empty() ? "" : windows_.front()->model().nodes[Model::kApplication].name.c_str(), &error);
+        const std::string name = windows_.empty() ? std::string() : windows_.front()->model().nodes[Model::kApplication].name;
+        tree_ = start(this, address.c_str(), name.c_str(), TK_PATCH_LEVEL, &error);
     }
     if (tree_ == nullptr) {
         treeFailed_ = true;

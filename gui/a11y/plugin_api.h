@@ -65,7 +65,8 @@ using DirencOpenStatusWatch = gui::a11y::StatusWatch* (*)(const char* sessionAdd
                                                           gui::a11y::StatusCallback callback, void* context);
 // nullptr, with the reason in `error`, when the bridge does not start.
 using DirencStartTree = gui::a11y::TreeBridge* (*)(gui::a11y::TreeHost* host, const char* busAddress,
-                                                   const char* applicationName, std::string* error);
+                                                   const char* applicationName, const char* toolkitVersion,
+                                                   std::string* error);
 }
 
 namespace gui::a11y {
