@@ -1,6 +1,7 @@
 // With no assistive technology on, the program carries nothing of
 // accessibility: no library of it mapped, no thread, no process started, no
-// application on the bus. Turned on while it runs, the tree appears.
+// application on the bus. Turned on while it runs, the tree appears; on, it
+// opens no X connection of its own.
 #include "tests/a11y/a11y_program.h"
 
 #include <filesystem>
@@ -126,6 +127,38 @@ INSTANTIATE_TEST_SUITE_P(Status, AccessibilityTurnedOn,
                          ::testing::Values(LaterCase{"IsEnabled", true, false},
                                            LaterCase{"ScreenReaderEnabled", false, true}),
                          [](const auto& info) { return info.param.name; });
+
+// The bridge is handed the accessibility bus's address: left to find it
+// itself, it would open an X connection of its own to read it from the root
+// window. The program's connect() calls, traced, show one X connection.
+using AccessibilityOn = ProgramOnDesktop;
+
+TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
+    const auto trace = std::filesystem::temp_directory_path() / ("direnc-a11y-connect-" + std::to_string(getpid()));
+    std::string why;
+    ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+    program_ = std::make_unique<windowtest::RunningProcess>(
+        std::vector<std::string>{"strace", "-f", "-qq", "-e", "trace=connect", "-o", trace.string(), kProgram},
+        environmentOf(*session_));
+    ASSERT_TRUE(program_->started()) << "strace is needed";
+    pid_t traced = -1;
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in("/proc/" + std::to_string(pid()) + "/task/" + std::to_string(pid()) + "/children");
+        return static_cast<bool>(in >> traced);
+    })) << "strace started nothing";
+    app_ = findApplication(traced, 20s);
+    ASSERT_NE(app_, nullptr) << "the traced program put no application on the bus";
+    pumpEvents(1000ms);
+
+    std::ifstream in(trace);
+    std::vector<std::string> xConnections;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(".X11-unix/X") != std::string::npos && line.ends_with("= 0")) xConnections.push_back(line);
+    }
+    EXPECT_EQ(xConnections.size(), 1u) << "X connections:\n" << joined(xConnections, "\n");
+    std::error_code ignored;
+    std::filesystem::remove(trace, ignored);
+}
 
 }  // namespace
 }  // namespace a11ytest
