@@ -135,6 +135,11 @@ using AccessibilityOn = ProgramOnDesktop;
 
 TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
     const auto trace = std::filesystem::temp_directory_path() / ("direnc-a11y-connect-" + std::to_string(getpid()));
+    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> removeTrace(
+        &trace, [](const std::filesystem::path* p) {
+            std::error_code ignored;
+            std::filesystem::remove(*p, ignored);
+        });
     std::string why;
     ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
     program_ = std::make_unique<windowtest::RunningProcess>(
@@ -147,7 +152,7 @@ TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
         return static_cast<bool>(in >> traced);
     })) << "strace started nothing";
     app_ = findApplication(traced, 20s);
-    ASSERT_NE(app_, nullptr) << "the traced program put no application on the bus";
+    ASSERT_NE(app_, nullptr) << "the traced program (" << traced << ") put no application on the bus";
     pumpEvents(1000ms);
 
     std::ifstream in(trace);
@@ -156,8 +161,6 @@ TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
         if (line.find(".X11-unix/X") != std::string::npos && line.ends_with("= 0")) xConnections.push_back(line);
     }
     EXPECT_EQ(xConnections.size(), 1u) << "X connections:\n" << joined(xConnections, "\n");
-    std::error_code ignored;
-    std::filesystem::remove(trace, ignored);
 }
 
 }  // namespace
