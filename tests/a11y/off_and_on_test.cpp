@@ -146,11 +146,17 @@ TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
         std::vector<std::string>{"strace", "-f", "-qq", "-e", "trace=connect", "-o", trace.string(), kProgram},
         environmentOf(*session_));
     ASSERT_TRUE(program_->started()) << "strace is needed";
+    // The program is strace's child, known by the pid on its window (strace
+    // forks short-lived probes of its own first).
     pid_t traced = -1;
     ASSERT_TRUE(eventually([&] {
-        std::ifstream in("/proc/" + std::to_string(pid()) + "/task/" + std::to_string(pid()) + "/children");
-        return static_cast<bool>(in >> traced);
-    })) << "strace started nothing";
+        std::string id;
+        std::string owner;
+        if (!tool({"xdotool", "search", "--onlyvisible", "--name", std::string(window::kWindowTitle)}, &id)) return false;
+        if (!tool({"xdotool", "getwindowpid", id.substr(0, id.find('\n'))}, &owner)) return false;
+        traced = static_cast<pid_t>(std::atol(owner.c_str()));
+        return traced > 0;
+    }, 20s)) << "the traced program showed no window";
     app_ = findApplication(traced, 20s);
     ASSERT_NE(app_, nullptr) << "the traced program (" << traced << ") put no application on the bus";
     pumpEvents(1000ms);
