@@ -4,6 +4,7 @@
 // Selection, opens a list, follows the address and leaves with "Çıkış".
 #include "tests/a11y/a11y_program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -86,7 +86,10 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
     const std::string next(choices.entries[choices.defaultIndex + 1]);
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
     colours.front() = next;
-    const auto [deger1, deger2] = resultLines(core::BandScheme::Bands4, colours);
+    // Plain strings: Clang 14 cannot capture structured bindings.
+    const std::pair<std::string, std::string> lines = resultLines(core::BandScheme::Bands4, colours);
+    const std::string& deger1 = lines.first;
+    const std::string& deger2 = lines.second;
 
     EventLog log(pid(), {kFocused, "object:state-changed:expanded", "object:text-changed:insert",
                          "object:property-change:accessible-description", "object:selection-changed"});

@@ -4,6 +4,7 @@
 // opens no X connection of its own.
 #include "tests/a11y/a11y_program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>

@@ -97,7 +97,9 @@ TEST_P(BrokenAccessibility, LeavesTheProgramResponsiveAndIdle) {
 
     // Real keys still work: the next tab, its lines copied, then leaving.
     ASSERT_NO_FATAL_FAILURE(type({"Tab", "ctrl+Tab", "ctrl+c"}));
-    const auto [deger1, deger2] = resultLines(core::BandScheme::Bands5, defaultColours(core::BandScheme::Bands5));
+    const std::pair<std::string, std::string> lines = resultLines(core::BandScheme::Bands5, defaultColours(core::BandScheme::Bands5));
+    const std::string& deger1 = lines.first;
+    const std::string& deger2 = lines.second;
     const std::string expected = deger1 + "\n" + deger2;
     std::string pasted;
     EXPECT_TRUE(eventually([&] {

@@ -1,6 +1,9 @@
 // The tree a screen reader gets from the program: roles, names, states,
 // relations, values and texts, on each of the three tabs.
 #include "tests/a11y/a11y_program.h"
+
+#include <algorithm>
+
 #include "window/app_settings.h"
 #include "window/window_layout.h"
 
@@ -122,7 +125,9 @@ TEST_P(TabTree, SelectorsLinesAndStripReadAsTheTabShowsThem) {
     }
 
     // The result lines as labels holding exactly the shown text.
-    const auto [deger1, deger2] = resultLines(keys.scheme, defaultColours(keys.scheme));
+    const std::pair<std::string, std::string> lines = resultLines(keys.scheme, defaultColours(keys.scheme));
+    const std::string& deger1 = lines.first;
+    const std::string& deger2 = lines.second;
     for (const std::string& line : {deger1, deger2}) {
         EXPECT_TRUE(eventually([&] {
             return firstDescendant(page.get(), [&](AtspiAccessible* n) {
