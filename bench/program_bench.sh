@@ -3,7 +3,10 @@
 # memory of the built program, each next to a plain wish script that opens an
 # empty window of the same size and title: the floor that Tk itself sets. The
 # start-up is measured again on a 192-DPI screen, where the window is drawn at
-# scale 2 (1440 x 960).
+# scale 2 (1440 x 960). Then the same program on a private accessibility
+# session (session bus, accessibility bus, registry): start-up and memory with
+# the status off and on, its idle wake-ups either way, and how soon the tree
+# appears when the status turns on while it runs.
 #
 #   bench/program_bench.sh [PATH-TO-direnc]
 #
@@ -11,6 +14,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../scripts/xvfb.sh"
+source "$here/program/atspi_session.sh"
 root="$(dirname "$here")"
 runs="${RUNS:-15}"
 idle_seconds="${IDLE_SECONDS:-10}"
@@ -23,14 +27,17 @@ if [ -z "$program" ]; then
     program="$root/build/release/direnc"
 fi
 program="$(realpath "$program")"
-for tool in Xvfb wish c++ xdotool; do
+for tool in Xvfb wish c++ xdotool dbus-daemon gdbus; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
 work="$(mktemp -d)"
 xvfb_pid=""
+session_pids=()
 cleanup() {
+    set +e  # a failed kill or wait must not skip the rest
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_atspi_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -108,3 +115,98 @@ printf '%-34s %12.3f %12.3f %s\n' "X server CPU meanwhile, %" "$floor_xcpu" "$su
 printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$floor_rss" 'BEGIN {print r/1024}')" \
     "$(awk -v r="$subject_rss" 'BEGIN {print r/1024}')" \
     "$(awk -v f="$floor_rss" -v s="$subject_rss" 'BEGIN {printf "<= %.1f (floor + 4): %s", f/1024 + 4, (s <= f + 4096) ? "met" : "MISSED"}')"
+
+# --- Accessibility off and on ----------------------------------------------
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+start_xvfb "$work" || exit 1
+floor=(wish "$here/program/floor.tcl")
+start_atspi_session "$work" || exit 1
+echo
+echo "accessibility session: $DBUS_SESSION_BUS_ADDRESS (display $DISPLAY)"
+
+# Context switches of every thread of a process: each is a sleep ended or a
+# time slice lost, so over idle seconds they count its wake-ups.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print n + 0}'
+}
+
+# idle_a11y CMD...: "cpu% rss_kib wakeups/s polls/s threads" over $idle_seconds
+# once the window is up (and, with the status on, its tree registered).
+idle_a11y() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    xdotool search --sync --onlyvisible --name "Renk Se" >/dev/null
+    sleep 3  # start-up, the status watch and the tree settle
+    local a w polls=-1
+    a=$(cpu_ns "$pid"); w=$(switches "$pid")
+    sleep "$idle_seconds"
+    a=$(( $(cpu_ns "$pid") - a )); w=$(( $(switches "$pid") - w ))
+    local rss threads
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+    threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status")
+    if command -v strace >/dev/null; then
+        # Every call that can block for an event, counted over the same span.
+        timeout -s INT "$idle_seconds" strace -c -f -qq -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait \
+            -p "$pid" 2>"$work/strace.txt" || true
+        polls=$(awk '$NF == "total" {print $(NF-1)} ' "$work/strace.txt")
+        [ -n "$polls" ] || polls=0
+    fi
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    awk -v a="$a" -v s="$idle_seconds" -v r="$rss" -v w="$w" -v p="$polls" -v t="$threads" \
+        'BEGIN {printf "%.3f %d %.2f %.2f %d\n", a / (s * 1e7), r, w / s, (p < 0) ? -1 : p / s, t}'
+}
+
+# Milliseconds from the status turning on to the program's application
+# listed by the registry, while the program runs.
+appearance_ms() {
+    set_a11y_status false
+    "${subject[@]}" >/dev/null 2>&1 &
+    local pid=$! before start now
+    xdotool search --sync --onlyvisible --name "Renk Se" >/dev/null
+    sleep 2
+    before=$(registry_children)
+    start=$(date +%s%N)
+    set_a11y_status true
+    while [ "$(registry_children)" -le "$before" ]; do
+        now=$(date +%s%N)
+        [ $(( (now - start) / 1000000 )) -gt 10000 ] && break
+    done
+    now=$(date +%s%N)
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    echo $(( (now - start) / 1000000 ))
+}
+
+no_session=(env -u DBUS_SESSION_BUS_ADDRESS "$program")
+with_session=("$program")
+subject=("${no_session[@]}")
+read -r _ none_ms < <(startups)
+read -r none_cpu none_rss none_wake none_polls none_threads < <(idle_a11y "${subject[@]}")
+subject=("${with_session[@]}")
+set_a11y_status false
+read -r _ off_ms < <(startups)
+read -r off_cpu off_rss off_wake off_polls off_threads < <(idle_a11y "${subject[@]}")
+set_a11y_status true
+read -r _ on_ms < <(startups)
+read -r on_cpu on_rss on_wake on_polls on_threads < <(idle_a11y "${subject[@]}")
+appear=()
+for _ in 1 2 3 4 5; do appear+=("$(appearance_ms)"); done
+appear_ms=$(printf '%s\n' "${appear[@]}" | median)
+set_a11y_status false
+
+mib() { awk -v r="$1" 'BEGIN {printf "%.1f", r/1024}'; }
+printf '\n%-36s %11s %11s %11s %s\n' "accessibility (own session bus)" "no bus" "status off" "status on" "goal"
+printf '%-36s %11.1f %11.1f %11.1f %s\n' "start-up to painted window, ms" "$none_ms" "$off_ms" "$on_ms" \
+    "$(awk -v n="$none_ms" -v f="$off_ms" 'BEGIN {printf "off unchanged: %+.1f ms against no bus", f-n}')"
+printf '%-36s %11s %11s %11s %s\n' "resident memory (VmRSS), MiB" "$(mib "$none_rss")" "$(mib "$off_rss")" "$(mib "$on_rss")" \
+    "$(awk -v n="$none_rss" -v f="$off_rss" 'BEGIN {printf "off <= no bus + 1.5: %s", (f <= n + 1536) ? "met" : "MISSED"}')"
+printf '%-36s %11.3f %11.3f %11.3f\n' "idle CPU, % of one core" "$none_cpu" "$off_cpu" "$on_cpu"
+printf '%-36s %11.2f %11.2f %11.2f %s\n' "idle poll calls/s (strace -c -f)" "$none_polls" "$off_polls" "$on_polls" \
+    "$(awk -v n="$none_polls" -v f="$off_polls" -v s="$on_polls" -v t="$idle_seconds" \
+        'BEGIN {e = 1 / t; if (f < 0) print "(no strace)"; else printf "on <= off <= no bus (+-1 call at the edges): %s", (s <= f + e && f <= n + e) ? "met" : "MISSED"}')"
+printf '%-36s %11.2f %11.2f %11.2f %s\n' "idle context switches/s, all threads" "$none_wake" "$off_wake" "$on_wake" "(measured, no goal)"
+printf '%-36s %11d %11d %11d %s\n' "threads" "$none_threads" "$off_threads" "$on_threads" \
+    "$(awk -v n="$none_threads" -v f="$off_threads" 'BEGIN {printf "off adds none: %s", (f <= n) ? "met" : "MISSED"}')"
+printf '%-36s %11s %11s %11d %s\n' "status on while running: tree, ms" "" "" "$appear_ms" \
+    "$(awk -v s="$appear_ms" 'BEGIN {printf "<= 1000 (median of 5): %s", (s <= 1000) ? "met" : "MISSED"}')"

@@ -70,4 +70,12 @@ TEST_PACKAGES=(
     appstream
     man-db
     groff-base
+    # The accessibility tests: a private session bus, the accessibility bus
+    # and registry, gdbus for the status, libatspi to read the tree; strace
+    # for the idle benchmark's wake-ups.
+    dbus-daemon
+    at-spi2-core
+    libglib2.0-bin
+    libatspi2.0-dev
+    strace
 )

@@ -1,0 +1,150 @@
+// Real keys (xdotool) and what a screen reader hears of them: focus events
+// that follow Tab, Shift+Tab and Ctrl+Tab, and the opening, moving in and
+// picking from a selector's list, with the new result read out through the
+// selector's description while the focus stays on it.
+#include "tests/a11y/a11y_program.h"
+#include "window/window_layout.h"
+
+namespace a11ytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Event = EventLog::Event;
+
+const char* const kFocused = "object:state-changed:focused";
+
+auto gainsFocus(const std::function<bool(const Event&)>& where) {
+    return [where](const Event& e) { return e.type == kFocused && e.detail1 == 1 && where(e); };
+}
+
+using ProgramKeys = ProgramOnDesktop;
+
+TEST_F(ProgramKeys, FocusStartsOnTheFirstSelectorOfTheVisibleTab) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node first = selector(page.get(), 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(eventually([&] { return hasState(first.get(), ATSPI_STATE_FOCUSED); }))
+        << "the focus is on " << describe(focused().get());
+}
+
+TEST_F(ProgramKeys, FocusEventsFollowTabShiftTabAndCtrlTab) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    EventLog log(pid(), {kFocused});
+    const Node fourBands = pageTab("4 Bant");
+    const Node fiveBands = pageTab("5 Bant");
+    ASSERT_NE(fourBands, nullptr);
+    ASSERT_NE(fiveBands, nullptr);
+    const auto inFourBands = [&](const std::string& name) {
+        return gainsFocus([&, name](const Event& e) {
+            return e.role == ATSPI_ROLE_COMBO_BOX && e.name == name && isDescendant(e.source.get(), fourBands.get());
+        });
+    };
+
+    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+    const auto tab = log.waitFor(inFourBands(selectorName(2)));
+    ASSERT_TRUE(tab) << "Tab; events:\n" << log.dump();
+
+    ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
+    const auto back = log.waitFor(inFourBands(selectorName(1)), *tab + 1);
+    ASSERT_TRUE(back) << "Shift+Tab; events:\n" << log.dump();
+
+    // The next tab is shown, and the focus goes to it or into it.
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
+    const auto next = log.waitFor(gainsFocus([&](const Event& e) {
+                                      return same(e.source.get(), fiveBands.get()) ||
+                                             isDescendant(e.source.get(), fiveBands.get());
+                                  }),
+                                  *back + 1);
+    EXPECT_TRUE(next) << "Ctrl+Tab; events:\n" << log.dump();
+    EXPECT_TRUE(eventually([&] { return hasState(fiveBands.get(), ATSPI_STATE_SELECTED); }));
+}
+
+// The first Ctrl+Tab after start-up switches the tab: the focus is already in
+// the window, on the first selector.
+TEST_F(ProgramKeys, FirstCtrlTabSwitchesTheTab) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node fiveBands = pageTab("5 Bant");
+    ASSERT_NE(fiveBands, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
+    EXPECT_TRUE(eventually([&] { return hasState(fiveBands.get(), ATSPI_STATE_SELECTED); }));
+}
+
+TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node box = selector(page.get(), 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }))
+        << "the first selector must have the focus; it is on " << describe(focused().get());
+
+    const core::ChoiceList& choices = core::choiceList(1);
+    const std::string next(choices.entries[choices.defaultIndex + 1]);
+    std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
+    colours.front() = next;
+    // Plain strings: Clang 14 cannot capture structured bindings.
+    const std::pair<std::string, std::string> lines = resultLines(core::BandScheme::Bands4, colours);
+    const std::string& deger1 = lines.first;
+    const std::string& deger2 = lines.second;
+
+    EventLog log(pid(), {kFocused, "object:state-changed:expanded", "object:text-changed:insert",
+                         "object:property-change:accessible-description", "object:selection-changed"});
+    const auto inList = [&](const Event& e) { return isDescendant(e.source.get(), box.get()); };
+
+    // Down opens the list: the selector says so and the focus goes into it.
+    ASSERT_NO_FATAL_FAILURE(type({"Down"}));
+    const auto opened = log.waitFor([&](const Event& e) {
+        return e.type == "object:state-changed:expanded" && e.detail1 == 1 && same(e.source.get(), box.get());
+    });
+    EXPECT_TRUE(opened) << "no expanded state; events:\n" << log.dump();
+    EXPECT_TRUE(hasState(box.get(), ATSPI_STATE_EXPANDED));
+    const auto intoList = log.waitFor(gainsFocus(inList));
+    ASSERT_TRUE(intoList) << "the focus did not follow into the list; events:\n" << log.dump();
+
+    // Down moves to the next entry, which gets the focus.
+    ASSERT_NO_FATAL_FAILURE(type({"Down"}));
+    const auto moved = log.waitFor(gainsFocus([&](const Event& e) { return inList(e) && e.name == next; }), *intoList + 1);
+    ASSERT_TRUE(moved) << "no focus on \"" << next << "\"; events:\n" << log.dump();
+
+    // Return picks it: the list closes, the focus is back on the selector, the
+    // line changes and the selector's description reads the new line.
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    const auto back = log.waitFor(gainsFocus([&](const Event& e) { return same(e.source.get(), box.get()); }), *moved + 1);
+    EXPECT_TRUE(back) << "the focus did not come back to the selector; events:\n" << log.dump();
+    const auto lineChanged = log.waitFor(
+        [&](const Event& e) { return e.type == "object:text-changed:insert" && e.role == ATSPI_ROLE_LABEL && e.value == deger1; },
+        *moved + 1);
+    EXPECT_TRUE(lineChanged) << "no text-changed to \"" << deger1 << "\"; events:\n" << log.dump();
+    const auto described = log.waitFor(
+        [&](const Event& e) {
+            return e.type == "object:property-change:accessible-description" && same(e.source.get(), box.get());
+        },
+        *moved + 1);
+    ASSERT_TRUE(described) << "no description change on the selector; events:\n" << log.dump();
+    EXPECT_EQ(log.events()[*described].value, deger1);
+    // Heard while the focus is on the selector again, as Orca needs it.
+    if (back) {
+        EXPECT_GT(*described, *back) << log.dump();
+    }
+    const auto selected = log.waitFor(
+        [&](const Event& e) { return e.type == "object:selection-changed" && inList(e); }, *intoList + 1, 0ms);
+    EXPECT_TRUE(selected) << "the list announced no change of selection; events:\n" << log.dump();
+
+    EXPECT_TRUE(eventually([&] { return !hasState(box.get(), ATSPI_STATE_EXPANDED); }));
+    EXPECT_EQ(descriptionOf(box.get()), deger1);
+    EXPECT_TRUE(hasState(box.get(), ATSPI_STATE_FOCUSED));
+    const Node list = entryList(box.get());
+    ASSERT_NE(list, nullptr);
+    const std::vector<Node> chosen = selectedChildren(list.get());
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(nameOf(chosen.front().get()), next);
+    EXPECT_NE(firstDescendant(page.get(), [&](AtspiAccessible* n) { return textOf(n) == deger2; }), nullptr)
+        << "no label reads \"" << deger2 << "\"";
+}
+
+}  // namespace
+}  // namespace a11ytest

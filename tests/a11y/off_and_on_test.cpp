@@ -1,0 +1,174 @@
+// With no assistive technology on, the program carries nothing of
+// accessibility: no library of it mapped, no thread, no process started, no
+// application on the bus. Turned on while it runs, the tree appears; on, it
+// opens no X connection of its own.
+#include "tests/a11y/a11y_program.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "window/window_layout.h"
+
+namespace a11ytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Libraries that only the tree may bring in.
+const std::vector<std::string> kTreeLibraries{"libatk-1.0", "libatk-bridge", "libglib-2.0", "libgobject-2.0",
+                                              "libatspi", "libdbus-1"};
+
+std::set<std::string> treeLibrariesMapped(pid_t pid) {
+    std::set<std::string> found;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename().string();
+        for (const std::string& lib : kTreeLibraries) {
+            if (file.starts_with(lib)) found.insert(file);
+        }
+    }
+    return found;
+}
+
+int threadsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+std::vector<std::string> childrenOf(pid_t pid) {
+    std::vector<std::string> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; in >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        out.push_back(name);
+    }
+    return out;
+}
+
+std::string listed(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += " " + n;
+    return out;
+}
+
+struct OffCase {
+    std::string name;
+    bool sessionBus;  // false: no DBUS_SESSION_BUS_ADDRESS at all
+    bool statusOn;    // the status on the session's bus
+    friend std::ostream& operator<<(std::ostream& out, const OffCase& c) { return out << c.name; }
+};
+
+class AccessibilityOff : public ProgramOnDesktop, public ::testing::WithParamInterface<OffCase> {};
+
+TEST_P(AccessibilityOff, MapsNoTreeLibraryStartsNoThreadNorProcessAndIsNotListed) {
+    std::string why;
+    ASSERT_TRUE(session_->setStatus(GetParam().statusOn, GetParam().statusOn, why)) << why;
+    std::vector<windowtest::EnvChange> env;
+    if (!GetParam().sessionBus) env.push_back({"DBUS_SESSION_BUS_ADDRESS", std::nullopt});
+    ASSERT_NO_FATAL_FAILURE(startProgram(env));
+    // Time for a status watch that starts after the first paint to do all it does.
+    pumpEvents(1500ms);
+    ASSERT_TRUE(stillRunning());
+    EXPECT_EQ(treeLibrariesMapped(pid()), std::set<std::string>{}) << listed(treeLibrariesMapped(pid()));
+    EXPECT_EQ(threadsOf(pid()), 1) << "the program runs on one thread";
+    EXPECT_EQ(childrenOf(pid()), std::vector<std::string>{}) << "no bus launched, none autolaunched";
+    EXPECT_FALSE(applicationListed(pid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AccessibilityOff,
+                         // With the variable unset the bus is not used even where
+                         // it listens ($XDG_RUNTIME_DIR/bus) and says on.
+                         ::testing::Values(OffCase{"NoSessionBus", false, true}, OffCase{"StatusOff", true, false}),
+                         [](const auto& info) { return info.param.name; });
+
+struct LaterCase {
+    std::string name;
+    bool isEnabled;
+    bool screenReaderEnabled;
+    friend std::ostream& operator<<(std::ostream& out, const LaterCase& c) { return out << c.name; }
+};
+
+class AccessibilityTurnedOn : public ProgramOnDesktop, public ::testing::WithParamInterface<LaterCase> {};
+
+TEST_P(AccessibilityTurnedOn, WhileRunningPutsTheTreeOnTheBusWithoutARestart) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    pumpEvents(1500ms);
+    ASSERT_FALSE(applicationListed(pid()));
+    ASSERT_EQ(treeLibrariesMapped(pid()), std::set<std::string>{});
+
+    std::string why;
+    const auto turnedOn = Clock::now();
+    ASSERT_TRUE(session_->setStatus(GetParam().isEnabled, GetParam().screenReaderEnabled, why)) << why;
+    // The goal is 1 s (the benchmark reports it); the deadline here only
+    // keeps a loaded machine from failing a working program.
+    app_ = findApplication(pid(), 10s);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - turnedOn).count();
+    ASSERT_NE(app_, nullptr) << "no application 10 s after the status turned on";
+    RecordProperty("appeared_after_ms", std::to_string(ms));
+    std::cout << "the application appeared " << ms << " ms after the status turned on\n";
+    EXPECT_TRUE(stillRunning());
+    EXPECT_TRUE(eventually([&] {
+        const Node window = frame();
+        return window != nullptr && nameOf(window.get()) == window::kWindowTitle;
+    }));
+    const std::set<std::string> mapped = treeLibrariesMapped(pid());
+    EXPECT_TRUE(std::any_of(mapped.begin(), mapped.end(), [](const std::string& f) { return f.starts_with("libatk-bridge"); }))
+        << listed(mapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, AccessibilityTurnedOn,
+                         ::testing::Values(LaterCase{"IsEnabled", true, false},
+                                           LaterCase{"ScreenReaderEnabled", false, true}),
+                         [](const auto& info) { return info.param.name; });
+
+// The bridge is handed the accessibility bus's address: left to find it
+// itself, it would open an X connection of its own to read it from the root
+// window. The program's connect() calls, traced, show one X connection.
+using AccessibilityOn = ProgramOnDesktop;
+
+TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
+    const auto trace = std::filesystem::temp_directory_path() / ("direnc-a11y-connect-" + std::to_string(getpid()));
+    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> removeTrace(
+        &trace, [](const std::filesystem::path* p) {
+            std::error_code ignored;
+            std::filesystem::remove(*p, ignored);
+        });
+    std::string why;
+    ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+    program_ = std::make_unique<windowtest::RunningProcess>(
+        std::vector<std::string>{"strace", "-f", "-qq", "-e", "trace=connect", "-o", trace.string(), kProgram},
+        environmentOf(*session_));
+    ASSERT_TRUE(program_->started()) << "strace is needed";
+    // The program is strace's child, known by the pid on its window (strace
+    // forks short-lived probes of its own first).
+    pid_t traced = -1;
+    ASSERT_TRUE(eventually([&] {
+        std::string id;
+        std::string owner;
+        if (!tool({"xdotool", "search", "--onlyvisible", "--name", std::string(window::kWindowTitle)}, &id)) return false;
+        if (!tool({"xdotool", "getwindowpid", id.substr(0, id.find('\n'))}, &owner)) return false;
+        traced = static_cast<pid_t>(std::atol(owner.c_str()));
+        return traced > 0;
+    }, 20s)) << "the traced program showed no window";
+    app_ = findApplication(traced, 20s);
+    ASSERT_NE(app_, nullptr) << "the traced program (" << traced << ") put no application on the bus";
+    pumpEvents(1000ms);
+
+    std::ifstream in(trace);
+    std::vector<std::string> xConnections;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(".X11-unix/X") != std::string::npos && line.ends_with("= 0")) xConnections.push_back(line);
+    }
+    EXPECT_EQ(xConnections.size(), 1u) << "X connections:\n" << joined(xConnections, "\n");
+}
+
+}  // namespace
+}  // namespace a11ytest

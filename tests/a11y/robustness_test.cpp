@@ -1,0 +1,120 @@
+// The accessibility bus or its registry dying under a running program: it
+// keeps working (real keys still answer, it still leaves with status 0) and
+// does not spin. Each test has a session of its own, since it breaks it.
+#include "tests/a11y/a11y_program.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace a11ytest {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// User and system CPU time of a process, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+bool bridgeMapped(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("libatk-bridge") != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct BreakCase {
+    std::string name;
+    bool registry;
+    bool bus;
+    friend std::ostream& operator<<(std::ostream& out, const BreakCase& c) { return out << c.name; }
+};
+
+class BrokenAccessibility : public ProgramOnDesktop, public ::testing::WithParamInterface<BreakCase> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
+        own_ = std::make_unique<testsupport::AtspiSession>();
+        if (!own_->started()) {
+            if (testsupport::runningUnderCi()) FAIL() << own_->failure();
+            GTEST_SKIP() << own_->failure();
+        }
+    }
+
+    // The registry's count of applications, as another client asks it.
+    int applicationsRegistered() {
+        std::string why;
+        const auto reply = own_->gdbus({"call", "--address", own_->accessibilityBusAddress(), "--dest",
+                                        "org.a11y.atspi.Registry", "--object-path", "/org/a11y/atspi/accessible/root",
+                                        "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                                        "ChildCount"},
+                                       why);
+        // "(<N>,)"
+        const auto digits = reply ? reply->find_first_of("0123456789") : std::string::npos;
+        return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
+    }
+
+    std::unique_ptr<testsupport::AtspiSession> own_;
+};
+
+TEST_P(BrokenAccessibility, LeavesTheProgramResponsiveAndIdle) {
+    std::string why;
+    ASSERT_TRUE(own_->setStatus(true, true, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(startProgram({}, own_.get()));
+    ASSERT_TRUE(eventually([&] { return bridgeMapped(pid()) && applicationsRegistered() >= 1; }))
+        << "the program never put its tree on this session's bus";
+
+    if (GetParam().registry) {
+        ASSERT_TRUE(own_->killRegistry(why)) << why;
+    }
+    if (GetParam().bus) {
+        ASSERT_TRUE(own_->killAccessibilityBus(why)) << why;
+    }
+    program_->waitFor(1s);
+    ASSERT_TRUE(stillRunning()) << "the program ended when the accessibility side broke";
+
+    // Idle, it stays idle: a reconnecting loop would burn the core.
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = cpuTicks(pid());
+    program_->waitFor(2s);
+    const long used = cpuTicks(pid()) - before;
+    EXPECT_LT(used, ticksPerSecond / 5) << "the program used " << used << " of " << 2 * ticksPerSecond
+                                        << " clock ticks over 2 idle seconds";
+
+    // Real keys still work: the next tab, its lines copied, then leaving.
+    ASSERT_NO_FATAL_FAILURE(type({"Tab", "ctrl+Tab", "ctrl+c"}));
+    const std::pair<std::string, std::string> lines = resultLines(core::BandScheme::Bands5, defaultColours(core::BandScheme::Bands5));
+    const std::string& deger1 = lines.first;
+    const std::string& deger2 = lines.second;
+    const std::string expected = deger1 + "\n" + deger2;
+    std::string pasted;
+    EXPECT_TRUE(eventually([&] {
+        return tool({"xclip", "-o", "-selection", "clipboard"}, &pasted) && pasted == expected;
+    })) << "pasted: " << pasted;
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+q"}));
+    const std::optional<int> status = program_->waitFor(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after Ctrl+Q";
+    EXPECT_EQ(*status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, BrokenAccessibility,
+                         ::testing::Values(BreakCase{"Registry", true, false}, BreakCase{"AccessibilityBus", false, true},
+                                           BreakCase{"Both", true, true}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace a11ytest
