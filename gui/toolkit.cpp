@@ -15,6 +15,7 @@
 #include "gui/interp.h"
 #include "gui/loop_deadline.h"
 #include "gui/notifier.h"
+#include "gui/scoped_env.h"
 #include "gui/shortcuts.h"
 #include "gui/steady_text_cursor.h"
 #include "gui/tcl_call.h"
@@ -27,29 +28,6 @@
 
 namespace gui {
 namespace {
-
-// Sets an environment variable for as long as it lives, then puts back what
-// was there, so programs started later (a browser) see the user's own.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Loads Tk into a fresh interpreter; Tk's own reason on failure.
 bool initTk(Tcl_Interp* tclInterp) {

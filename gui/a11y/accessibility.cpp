@@ -19,34 +19,12 @@
 #include "gui/a11y/window_access.h"
 #include "gui/interp.h"
 #include "gui/notifier.h"
+#include "gui/scoped_env.h"
 #include "gui/toolkit.h"
 #include "gui/window_state.h"
 
 namespace gui::a11y {
 namespace {
-
-// Sets an environment variable for as long as it lives, then puts back what
-// was there, so programs started later (a browser) see the user's own.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void report(const std::string& what) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kLayerName.size()), kLayerName.data(), what.c_str());
