@@ -54,4 +54,15 @@ void applyDesktopScale(Tcl_Interp* interp, double scale) {
     }
 }
 
+void skipTkScaleGuess(Tcl_Interp* interp) {
+    // An array with one element: Tk 9.0 asks only whether the variable
+    // exists; a later Tk keeps one element per screen and still finds an array.
+    if (Tcl_FindNamespace(interp, "::tk", nullptr, 0) == nullptr &&
+        Tcl_CreateNamespace(interp, "::tk", nullptr, nullptr) == nullptr) {
+        Tcl_ResetResult(interp);
+        return;
+    }
+    Tcl_SetVar2(interp, "::tk::doneScalingInitX11", "", "1", TCL_GLOBAL_ONLY);
+}
+
 }  // namespace gui

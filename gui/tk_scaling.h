@@ -11,4 +11,11 @@ namespace gui {
 // Throws Error.
 void applyDesktopScale(Tcl_Interp* interp, double scale);
 
+// Tk 9.0's library, while Tk loads, guesses the desktop's scale by running
+// `ps`, `grep` and `xrdb` (a second X connection) and fails to load at all on
+// an Xft.dpi such as "192;". The scale is the layer's to find: this marks
+// that guess as done already. Call it after Tcl_Init and before Tk_Init; on
+// Tk 8.6 it changes nothing.
+void skipTkScaleGuess(Tcl_Interp* interp);
+
 }  // namespace gui

@@ -35,7 +35,9 @@ bool initTk(Tcl_Interp* tclInterp) {
     // half of Tk's start-up and about 1 MiB, for key sequences that only
     // matter when typing text. No element of ours takes typed text.
     ScopedEnv noCompose("XCOMPOSEFILE", "/dev/null");
-    return Tcl_Init(tclInterp) == TCL_OK && Tk_Init(tclInterp) == TCL_OK;
+    if (Tcl_Init(tclInterp) != TCL_OK) return false;
+    skipTkScaleGuess(tclInterp);
+    return Tk_Init(tclInterp) == TCL_OK;
 }
 
 }  // namespace

@@ -117,13 +117,16 @@ class Tree final : public gui::a11y::TreeBridge {
 public:
     Tree(TreeHost& host, std::string applicationName) : host_(host), applicationName_(std::move(applicationName)) {}
 
+    // Only at the program's end. The bridge and the objects are left as they
+    // are, still reachable, and the bus sees the connection close: tearing
+    // them down while a client still held objects made a newer bridge free
+    // its registry twice and abort the program on its way out.
     ~Tree() override {
-        if (started_) atk_bridge_adaptor_cleanup();
         if (acquired_) g_main_context_release(g_main_context_default());
         for (std::size_t w = 0; w < objects_.size() && w < host_.windowCount(); ++w) host_.model(w).listener = nullptr;
-        for (auto& window : objects_)
-            for (AtkObject* object : window) g_object_unref(object);
-        if (application_ != nullptr) g_object_unref(application_);
+        static auto* const keptToTheEnd = new std::vector<std::vector<AtkObject*>>();
+        keptToTheEnd->insert(keptToTheEnd->end(), objects_.begin(), objects_.end());
+        keptToTheEnd->push_back({application_});
         theTree = nullptr;
     }
 
@@ -163,7 +166,6 @@ private:
     std::vector<GPollFD> gfds_;
     gint gfdCount_ = 0;
     gint maxPriority_ = 0;
-    bool started_ = false;
     bool acquired_ = false;
 };
 
@@ -547,7 +549,6 @@ bool Tree::start(std::string& error) {
         error = "the AT-SPI bridge did not start";
         return false;
     }
-    started_ = true;
     return true;
 }
 
