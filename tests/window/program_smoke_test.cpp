@@ -225,7 +225,9 @@ TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
-        const ProcessResult r = runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, env, 5s);
+        const ProcessResult r = runProcess(
+            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()), "--name", "Renk Se"},
+            env, 5s);
         if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }
@@ -292,7 +294,9 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
         const ProcessResult r =
-            runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, {windowtest::kUtf8Locale}, 5s);
+            runProcess({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()),
+                        "--name", "Renk Se"},
+                       {windowtest::kUtf8Locale}, 5s);
         if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }
