@@ -84,7 +84,27 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
 
 Toolkit::Toolkit(std::unique_ptr<Interp> interp) : interp_(std::move(interp)) {}
 
+namespace {
+
+// Windows still open are taken off the screen, and closed ones' requests
+// sent, before anything that may wait on a bus: the user sees the program
+// gone at once.
+void withdrawAll(Interp& interp) {
+    for (auto& [serial, window] : interp.windows) {
+        if (window->destroyed) continue;
+        try {
+            tcl::run(interp.tcl, {"wm", "withdraw", window->path});
+        } catch (const Error&) {
+            // gone meanwhile: nothing to withdraw
+        }
+    }
+    if (const Tk_Window main = Tk_MainWindow(interp.tcl)) XFlush(Tk_Display(main));
+}
+
+}  // namespace
+
 Toolkit::~Toolkit() {
+    withdrawAll(*interp_);
     a11y::shutdown();
     // Windows left open must not touch the interpreter after this.
     for (auto& [serial, window] : interp_->windows) window->toolkitGone = true;

@@ -24,11 +24,13 @@ public:
     SdBusStatusWatch(sd_bus* bus, gui::a11y::StatusCallback callback, void* context)
         : bus_(bus), callback_(callback), context_(context) {}
 
+    // Closed without flushing: a session bus that never answers must not
+    // hold the program's end.
     ~SdBusStatusWatch() override {
         sd_bus_slot_unref(changed_);
         sd_bus_slot_unref(owner_);
         sd_bus_slot_unref(pending_);
-        sd_bus_flush_close_unref(bus_);
+        sd_bus_close_unref(bus_);
     }
 
     bool start() {
