@@ -71,7 +71,8 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mute, HungBus,
-                         ::testing::Values(HungCase{"SessionBus", MuteBus::Session}),
+                         ::testing::Values(HungCase{"SessionBus", MuteBus::Session},
+                                           HungCase{"AccessibilityBus", MuteBus::Accessibility}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
