@@ -50,6 +50,7 @@ private:
     void service();
     void dropWatch();
     void startTree(const std::string& address);
+    void moveTree(const std::string& address);
     void stop();
 
     Interp& interp_;
@@ -58,6 +59,7 @@ private:
     bool wanted_ = false;
     bool treeStartPending_ = false;
     bool treeFailed_ = false;
+    bool treeStuck_ = false;  // the bridge could not follow a restart of the services
     std::string readyBus_;  // the last bus that answered, named by the launcher
     std::string treeBus_;   // the bus the tree is on
     TreeBridge* tree_ = nullptr;
@@ -119,7 +121,11 @@ void Accessibility::onStartTree(ClientData data) noexcept {
     auto& self = *static_cast<Accessibility*>(data);
     self.treeStartPending_ = false;
     try {
-        self.startTree(self.readyBus_);
+        if (self.tree_ == nullptr) {
+            self.startTree(self.readyBus_);
+        } else if (self.readyBus_ != self.treeBus_) {
+            self.moveTree(self.readyBus_);
+        }
     } catch (const std::exception& e) {
         self.treeFailed_ = true;
         report(std::string("no accessibility tree: ") + e.what());
@@ -149,6 +155,25 @@ void Accessibility::startTree(const std::string& address) {
     }
     treeBus_ = address;
     foldIntoNotifier(tree_);
+    interp_.needsSettle = true;
+}
+
+// The services restarted: the old bus is gone, the new one has answered.
+void Accessibility::moveTree(const std::string& address) {
+    if (treeStuck_) return;
+    std::string error;
+    bool moved = false;
+    {
+        const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
+        moved = tree_->moveToNewBus(error);
+    }
+    if (!moved) {
+        treeStuck_ = true;  // said once
+        report("the accessibility services restarted, and the tree cannot follow them to their new bus (" + error +
+               "): restart the program to be read again");
+        return;
+    }
+    treeBus_ = address;
     interp_.needsSettle = true;
 }
 

@@ -53,6 +53,10 @@ class TreeBridge : public FoldedSource {
 public:
     // A window was added to or removed from the host.
     virtual void windowsChanged() = 0;
+    // The accessibility services restarted: the tree leaves the old bus for
+    // the one AT_SPI_BUS_ADDRESS names now. False, with the reason, when the
+    // bridge could not be started again.
+    virtual bool moveToNewBus(std::string& error) = 0;
 };
 
 }  // namespace gui::a11y
