@@ -18,7 +18,7 @@
 #include <new>
 #include <string>
 
-#include "gui/a11y/plugin_api.h"
+#include "gui/platform/x11/atspi/plugin_api.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) gui::a11y::StatusWatch* direnc_open_status_watch(
+extern "C" __attribute__((visibility("default"))) gui::a11y::StatusWatch* tkrows_open_status_watch(
     const char* sessionAddress, const gui::a11y::WatchCallbacks& callbacks, void* context) {
     if (sessionAddress == nullptr || *sessionAddress == '\0') return nullptr;
     sd_event* event = nullptr;
