@@ -9,6 +9,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,11 @@ bool initTk(Tcl_Interp* interp);
 struct Placement {
     double dpi = 96;
     Size workArea{};
+    // Where that room lies, when the layer is to centre its windows there
+    // itself: on a desktop of several monitors, where no window manager's
+    // choice of monitor can be known beforehand. None: the window manager
+    // places them.
+    std::optional<ScreenArea> placeIn{};
 };
 Placement windowPlacement(Tcl_Interp* interp);
 

@@ -113,8 +113,8 @@ constexpr long kMostDesktops = 64;
 
 }  // namespace
 
-Size workArea(Display* display, int screen) {
-    const Size whole{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+ScreenArea workArea(Display* display, int screen) {
+    const ScreenArea whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
     const ::Window root = RootWindow(display, screen);
     XErrorTrap trap(display);
     const std::vector<unsigned long> current = rootCardinals(display, root, "_NET_CURRENT_DESKTOP", 1);
@@ -123,12 +123,13 @@ Size workArea(Display* display, int screen) {
     // or one shorter than the count of desktops, has none for this one.
     const std::vector<unsigned long> areas = rootCardinals(display, root, "_NET_WORKAREA", kMostDesktops * 4);
     if (trap.failed() || desktop >= areas.size() / 4) return whole;
-    const unsigned long width = areas[desktop * 4 + 2];
-    const unsigned long height = areas[desktop * 4 + 3];
-    if (width == 0 || height == 0 || width > static_cast<unsigned long>(whole.width) ||
-        height > static_cast<unsigned long>(whole.height))
-        return whole;
-    return {static_cast<int>(width), static_cast<int>(height)};
+    const unsigned long* area = &areas[desktop * 4];
+    const auto within = [](unsigned long from, unsigned long length, int limit) {
+        return length > 0 && from < static_cast<unsigned long>(limit) &&
+               length <= static_cast<unsigned long>(limit) - from;
+    };
+    if (!within(area[0], area[2], whole.width) || !within(area[1], area[3], whole.height)) return whole;
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]), static_cast<int>(area[3])};
 }
 
 }  // namespace gui
