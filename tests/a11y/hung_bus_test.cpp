@@ -54,11 +54,11 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
 
     // Real keys still work: the next tab, its lines copied.
     ASSERT_NO_FATAL_FAILURE(type({"Tab", "ctrl+Tab", "ctrl+c"}));
-    const auto [deger1, deger2] = resultLines(core::BandScheme::Bands5, defaultColours(core::BandScheme::Bands5));
+    const auto lines = resultLines(core::BandScheme::Bands5, defaultColours(core::BandScheme::Bands5));
+    const std::string expected = lines.first + "\n" + lines.second;
     std::string pasted;
-    EXPECT_TRUE(eventually([&] {
-        return tool({"xclip", "-o", "-selection", "clipboard"}, &pasted) && pasted == deger1 + "\n" + deger2;
-    })) << "pasted: " << pasted;
+    EXPECT_TRUE(eventually([&] { return tool({"xclip", "-o", "-selection", "clipboard"}, &pasted) && pasted == expected; }))
+        << "pasted: " << pasted;
 
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+q"}));
     const auto pressed = Clock::now();
