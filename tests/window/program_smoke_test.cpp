@@ -204,17 +204,20 @@ struct Area {
     int x, y, width, height;
 };
 
-// Two monitors side by side in one X screen of 3200 x 1080, as RandR lists
-// them ("NAME GEOMETRY OUTPUT", for xrandr --setmonitor; a "*" before the
-// name makes it the primary): a laptop's 1280 x 800 panel and a 1920 x 1080
-// monitor to its right. Below the panel lies a strip of screen on no monitor.
+// Two monitors side by side in one X screen of 3200 x 1080 at Xft.dpi 192: a
+// laptop's 1280 x 800 panel and a 1920 x 1080 monitor to its right. Below the
+// panel lies a strip of screen on no monitor.
 const std::vector<std::string> kPanelAndMonitor{"Panel 1280/301x800/188+0+0 screen",
                                                 "Monitor 1920/510x1080/287+1280+0 none"};
-const std::vector<std::string> kPanelAndPrimaryMonitor{"Panel 1280/301x800/188+0+0 screen",
-                                                       "*Monitor 1920/510x1080/287+1280+0 none"};
+const testsupport::XvfbOptions kTwoMonitors{
+    .dpi = 96, .screen = "3200x1080x24", .resources = "Xft.dpi: 192\n", .monitors = kPanelAndMonitor};
+const testsupport::XvfbOptions kTwoMonitorsPrimaryRight{
+    .dpi = 96,
+    .screen = "3200x1080x24",
+    .resources = "Xft.dpi: 192\n",
+    .monitors = {"Panel 1280/301x800/188+0+0 screen", "*Monitor 1920/510x1080/287+1280+0 none"}};
 constexpr Area kPanel{0, 0, 1280, 800};
 constexpr Area kMonitor{1280, 0, 1920, 1080};
-const testsupport::XvfbOptions kTwoMonitorScreen{.dpi = 96, .screen = "3200x1080x24", .resources = "Xft.dpi: 192\n"};
 
 struct ScreenRun {
     std::string name;
@@ -222,7 +225,6 @@ struct ScreenRun {
     std::vector<RootHint> hints;
     int width;  // the window's size there
     int height;
-    std::vector<std::string> monitors{};  // none: the screen is one monitor
     std::optional<std::pair<int, int>> pointer{};
     std::optional<Area> inside{};  // where the whole window must lie; none: the screen
     friend std::ostream& operator<<(std::ostream& out, const ScreenRun& c) { return out << c.name; }
@@ -246,12 +248,6 @@ TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
                       .exitStatus,
                   0)
             << hint.name;
-    }
-    for (const std::string& monitor : c.monitors) {
-        std::vector<std::string> argv{"xrandr", "--setmonitor"};
-        std::istringstream words(monitor);
-        for (std::string word; words >> word;) argv.push_back(word);
-        ASSERT_EQ(runProcess(argv, env).exitStatus, 0) << monitor;
     }
     if (c.pointer) {
         ASSERT_EQ(runProcess({"xdotool", "mousemove", std::to_string(c.pointer->first), std::to_string(c.pointer->second)},
@@ -328,15 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TwoMonitors, ProgramOnScreen,
     ::testing::Values(
-        ScreenRun{"PointerOnThePanel", kTwoMonitorScreen, {}, 1080, 720, kPanelAndMonitor, {{640, 400}}, kPanel},
-        ScreenRun{"PointerOnTheMonitor", kTwoMonitorScreen, {}, 1440, 960, kPanelAndMonitor, {{2200, 500}}, kMonitor},
-        ScreenRun{"PointerOnNoMonitorThePrimary", kTwoMonitorScreen, {}, 1440, 960, kPanelAndPrimaryMonitor,
-                  {{600, 1000}}, kMonitor},
-        ScreenRun{"PointerOnNoMonitorNoPrimary", kTwoMonitorScreen, {}, 1080, 720, kPanelAndMonitor, {{600, 1000}},
-                  kPanel},
+        ScreenRun{"PointerOnThePanel", kTwoMonitors, {}, 1080, 720, {{640, 400}}, kPanel},
+        ScreenRun{"PointerOnTheMonitor", kTwoMonitors, {}, 1440, 960, {{2200, 500}}, kMonitor},
+        ScreenRun{"PointerOnNoMonitorThePrimary", kTwoMonitorsPrimaryRight, {}, 1440, 960, {{600, 1000}}, kMonitor},
+        ScreenRun{"PointerOnNoMonitorNoPrimary", kTwoMonitors, {}, 1080, 720, {{600, 1000}}, kPanel},
         // A panel on the monitor's top edge leaves 1920 x 1040 there: 1.75.
-        ScreenRun{"WorkAreaOnTheMonitor", kTwoMonitorScreen, {{"_NET_WORKAREA", "32c", "0, 40, 3200, 1040"}}, 1260, 840,
-                  kPanelAndMonitor, {{2200, 500}}, Area{1280, 40, 1920, 1040}}),
+        ScreenRun{"WorkAreaOnTheMonitor", kTwoMonitors, {{"_NET_WORKAREA", "32c", "0, 40, 3200, 1040"}}, 1260, 840,
+                  {{2200, 500}}, Area{1280, 40, 1920, 1040}}),
     [](const auto& info) { return info.param.name; });
 
 // The first frame the window shows already has the visible tab's results:
