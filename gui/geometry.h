@@ -15,4 +15,12 @@ struct Point {
     double y = 0;
 };
 
+// A rectangle of the screen, in screen pixels.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 }  // namespace gui

@@ -4,10 +4,13 @@
 #include <tcl.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "gui/geometry.h"
 
 namespace gui {
 
@@ -33,6 +36,8 @@ struct Interp {
     bool needsSettle = true;
     // Screen pixels per pixel of ours, from the desktop's DPI.
     double scale = 1;
+    // Where windows are centred, when the layer places them itself.
+    std::optional<ScreenArea> placeIn;
 
     // A fresh Tk path below `parent`: ".w7" under ".", ".w1.w7" under ".w1".
     std::string newPath(std::string_view parent) {

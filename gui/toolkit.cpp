@@ -2,6 +2,7 @@
 
 #include <tk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -53,6 +54,7 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
         // Before any widget exists, so every one is made at the desktop's scale.
         const platform::Placement placement = platform::windowPlacement(tclInterp);
         interp->scale = fittingScale(scaleForDpi(placement.dpi), largestWindow, placement.workArea);
+        interp->placeIn = placement.placeIn;
         platform::drawTextAtScale(tclInterp, interp->scale);
         applyTkScaling(tclInterp, interp->scale);
     } catch (const Error& e) {
@@ -65,7 +67,27 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
 
 Toolkit::Toolkit(std::unique_ptr<Interp> interp) : interp_(std::move(interp)) {}
 
+namespace {
+
+// Windows still open are taken off the screen, and closed ones' requests
+// sent, before anything that may wait on a bus: the user sees the program
+// gone at once.
+void withdrawAll(Interp& interp) {
+    for (auto& [serial, window] : interp.windows) {
+        if (window->destroyed) continue;
+        try {
+            tcl::run(interp.tcl, {"wm", "withdraw", window->path});
+        } catch (const Error&) {
+            // gone meanwhile: nothing to withdraw
+        }
+    }
+    if (const Tk_Window main = Tk_MainWindow(interp.tcl)) platform::sendPendingRequests(main);
+}
+
+}  // namespace
+
 Toolkit::~Toolkit() {
+    withdrawAll(*interp_);
     a11y::shutdown();
     // Windows left open must not touch the interpreter after this.
     for (auto& [serial, window] : interp_->windows) window->toolkitGone = true;
@@ -177,9 +199,13 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     // From here the Window owns the toplevel and destroys it if building fails.
     std::unique_ptr<Window> result(new Window(interp, std::move(state)));
 
-    const std::string geometry =
-        std::to_string(scaledPixels(layout.pixels.width, interp.scale)) + "x" +
-        std::to_string(scaledPixels(layout.pixels.height, interp.scale));
+    const int width = scaledPixels(layout.pixels.width, interp.scale);
+    const int height = scaledPixels(layout.pixels.height, interp.scale);
+    std::string geometry = std::to_string(width) + "x" + std::to_string(height);
+    if (const std::optional<ScreenArea>& room = interp.placeIn) {
+        geometry += "+" + std::to_string(room->x + std::max(0, (room->width - width) / 2)) + "+" +
+                    std::to_string(room->y + std::max(0, (room->height - height) / 2));
+    }
     tcl::run(interp.tcl, {"wm", "title", window.path, layout.title});
     // A fixed geometry keeps rows wider than the window from widening it; they
     // are cut at the right edge instead.

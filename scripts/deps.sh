@@ -42,6 +42,7 @@ BUILD_PACKAGES=(
     libatk1.0-dev
     libatk-bridge2.0-dev
     libglib2.0-dev
+    libxrandr-dev
 )
 # What the program needs at run time beyond the libraries it links: its font.
 RUN_PACKAGES=(

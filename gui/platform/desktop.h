@@ -9,6 +9,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,11 @@ bool initTk(Tcl_Interp* interp);
 struct Placement {
     double dpi = 96;
     Size workArea{};
+    // Where that room lies, when the layer is to centre its windows there
+    // itself: on a desktop of several monitors, where no window manager's
+    // choice of monitor can be known beforehand. None: the window manager
+    // places them.
+    std::optional<ScreenArea> placeIn{};
 };
 Placement windowPlacement(Tcl_Interp* interp);
 
@@ -48,6 +54,10 @@ void showIcons(Tcl_Interp* interp, Tk_Window toplevel, std::span<const std::span
 // Whether input from the window system already waits in the process's own
 // queue, where no wait on a descriptor would see it.
 bool hasQueuedInput(Tk_Window window);
+
+// Sends the window system what it has been asked so far, without waiting:
+// windows withdrawn or destroyed leave the screen now, not at the next wait.
+void sendPendingRequests(Tk_Window window);
 
 // With Caps Lock on, whether a key press (its key code and modifier state
 // as Tk reports them) is the key whose own unshifted symbol is `letter`.

@@ -75,7 +75,7 @@ void ProgramOnDesktop::startProgram(const std::vector<windowtest::EnvChange>& ex
     while (windowId_.empty() && Clock::now() < deadline) {
         ASSERT_TRUE(stillRunning()) << "the program ended on its own";
         std::string found;
-        if (tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid()), "--name", title}, &found))
+        if (tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid()), "--name", title}, &found))
             windowId_ = found.substr(0, found.find('\n'));
         if (windowId_.empty()) program_->waitFor(50ms);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "window/window_layout.h"
 
@@ -51,6 +52,14 @@ std::vector<std::string> childrenOf(pid_t pid) {
         out.push_back(name);
     }
     return out;
+}
+
+pid_t parentOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("PPid:")) return static_cast<pid_t>(std::stol(line.substr(5)));
+    }
+    return -1;
 }
 
 std::string listed(const std::set<std::string>& names) {
@@ -147,15 +156,22 @@ TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
         std::vector<std::string>{"strace", "-f", "-qq", "-e", "trace=connect", "-o", trace.string(), kProgram},
         environmentOf(*session_));
     ASSERT_TRUE(program_->started()) << "strace is needed";
-    // The program is strace's child, known by the pid on its window (strace
-    // forks short-lived probes of its own first).
+    // The program is strace's child (strace forks short-lived probes of its
+    // own first), known by the pid on its window: of the windows with its
+    // title, the one whose process strace started. It ends with strace's
+    // process group.
     pid_t traced = -1;
     ASSERT_TRUE(eventually([&] {
-        std::string id;
-        std::string owner;
-        if (!tool({"xdotool", "search", "--onlyvisible", "--name", std::string(window::kWindowTitle)}, &id)) return false;
-        if (!tool({"xdotool", "getwindowpid", id.substr(0, id.find('\n'))}, &owner)) return false;
-        traced = static_cast<pid_t>(std::atol(owner.c_str()));
+        std::string ids;
+        if (!tool({"xdotool", "search", "--all", "--onlyvisible", "--name", std::string(window::kWindowTitle)}, &ids))
+            return false;
+        std::istringstream lines(ids);
+        for (std::string id; std::getline(lines, id);) {
+            std::string owner;
+            if (!tool({"xdotool", "getwindowpid", id}, &owner)) continue;
+            const pid_t candidate = static_cast<pid_t>(std::atol(owner.c_str()));
+            if (candidate > 0 && parentOf(candidate) == program_->pid()) traced = candidate;
+        }
         return traced > 0;
     }, 20s)) << "the traced program showed no window";
     app_ = findApplication(traced, 20s);

@@ -44,7 +44,8 @@ struct BreakCase {
     friend std::ostream& operator<<(std::ostream& out, const BreakCase& c) { return out << c.name; }
 };
 
-class BrokenAccessibility : public ProgramOnDesktop, public ::testing::WithParamInterface<BreakCase> {
+// A session of the test's own, which it may break or restart.
+class OwnSession : public ProgramOnDesktop {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
@@ -68,8 +69,32 @@ protected:
         return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
     }
 
+    // The windows the first registered application shows, asked of the
+    // application itself: its tree answers on this bus.
+    int firstApplicationsWindows() {
+        std::string why;
+        const auto child = own_->gdbus({"call", "--address", own_->accessibilityBusAddress(), "--dest",
+                                        "org.a11y.atspi.Registry", "--object-path", "/org/a11y/atspi/accessible/root",
+                                        "--method", "org.a11y.atspi.Accessible.GetChildAtIndex", "0"},
+                                       why);
+        // "((':1.5', objectpath '/org/a11y/atspi/accessible/root'),)"
+        const auto open = child ? child->find('\'') : std::string::npos;
+        const auto close = open == std::string::npos ? open : child->find('\'', open + 1);
+        if (close == std::string::npos) return -1;
+        const auto reply = own_->gdbus({"call", "--address", own_->accessibilityBusAddress(), "--dest",
+                                        child->substr(open + 1, close - open - 1), "--object-path",
+                                        "/org/a11y/atspi/accessible/root", "--method",
+                                        "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                                        "ChildCount"},
+                                       why);
+        const auto digits = reply ? reply->find_first_of("0123456789") : std::string::npos;
+        return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
+    }
+
     std::unique_ptr<testsupport::AtspiSession> own_;
 };
+
+class BrokenAccessibility : public OwnSession, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(BrokenAccessibility, LeavesTheProgramResponsiveAndIdle) {
     std::string why;
@@ -115,6 +140,38 @@ INSTANTIATE_TEST_SUITE_P(Kills, BrokenAccessibility,
                          ::testing::Values(BreakCase{"Registry", true, false}, BreakCase{"AccessibilityBus", false, true},
                                            BreakCase{"Both", true, true}),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace a11ytest
+
+namespace a11ytest {
+namespace {
+
+// The accessibility services restarted under a running program (a desktop
+// restarts them after a crash or an update): a new launcher, a new bus at a
+// new address, a new registry. The program puts its tree on the new bus.
+using RestartedAccessibility = OwnSession;
+
+TEST_F(RestartedAccessibility, ListsTheRunningProgramOnTheNewRegistry) {
+    std::string why;
+    ASSERT_TRUE(own_->setStatus(true, true, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(startProgram({}, own_.get()));
+    ASSERT_TRUE(eventually([&] { return applicationsRegistered() >= 1; }))
+        << "the program never put its tree on this session's bus";
+    const std::string before = own_->accessibilityBusAddress();
+
+    ASSERT_TRUE(own_->restartLauncher(why)) << why;
+    ASSERT_NE(own_->accessibilityBusAddress(), before);
+    ASSERT_TRUE(own_->setStatus(true, true, why)) << why;
+    EXPECT_TRUE(eventually([&] { return applicationsRegistered() >= 1; }, 20s))
+        << "the running program is not listed on the new registry";
+    EXPECT_EQ(firstApplicationsWindows(), 1) << "the program's tree does not answer on the new bus";
+    EXPECT_TRUE(stillRunning());
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+q"}));
+    const std::optional<int> status = program_->waitFor(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after Ctrl+Q";
+    EXPECT_EQ(*status, 0);
+}
 
 }  // namespace
 }  // namespace a11ytest

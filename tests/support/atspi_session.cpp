@@ -185,6 +185,10 @@ AtspiSession::AtspiSession() {
     if (!start()) stopAll();
 }
 
+AtspiSession::AtspiSession(const LauncherStandIn& standIn) : standIn_(standIn) {
+    if (!start()) stopAll();
+}
+
 AtspiSession::~AtspiSession() { stopAll(); }
 
 bool AtspiSession::start() {
@@ -224,18 +228,36 @@ bool AtspiSession::start() {
         return false;
     }
 
+    if (!startLauncher()) return false;
+    std::string why;
+    if (!setStatus(false, false, why)) {
+        failure_ = why;
+        return false;
+    }
+    return true;
+}
+
+bool AtspiSession::startLauncher() {
     // No DISPLAY: the launcher is found through the session bus alone, as on a
     // desktop without X. GSettings in memory: nothing written, no dconf.
     std::vector<EnvVar> env = programEnvironment();
     env.push_back({"DISPLAY", std::nullopt});
     env.push_back({"GSETTINGS_BACKEND", "memory"});
-    launcherPid_ = spawnWith({kLauncher, "--launch-immediately"}, env);
+    if (standIn_) {
+        launcherPid_ = spawnWith({DIRENC_LAUNCHER_STANDIN, sessionAddress_, standIn_->answer,
+                                  std::to_string(standIn_->firstDelayMs), standIn_->firstAnswer},
+                                 env);
+    } else {
+        launcherPid_ = spawnWith({kLauncher, "--launch-immediately"}, env);
+    }
     if (launcherPid_ <= 0) {
-        failure_ = std::string("cannot start ") + kLauncher + " (install the package at-spi2-core)";
+        failure_ = standIn_ ? std::string("cannot start ") + DIRENC_LAUNCHER_STANDIN
+                            : std::string("cannot start ") + kLauncher + " (install the package at-spi2-core)";
         return false;
     }
     // Only once the launcher owns org.a11y.Bus: asking earlier would make the
-    // session bus start a second launcher of its own.
+    // session bus start a second launcher of its own. The stand-in is not
+    // asked: its first answer is the test's.
     std::string why;
     const auto end = Clock::now() + 10s;
     while (a11yAddress_.empty() && Clock::now() < end) {
@@ -244,6 +266,10 @@ bool AtspiSession::start() {
                                   "org.a11y.Bus"},
                                  why);
         if (owned && owned->find("true") != std::string::npos) {
+            if (standIn_) {
+                a11yAddress_ = standIn_->answer;
+                break;
+            }
             const auto reply = gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
                                       "--method", "org.a11y.Bus.GetAddress"},
                                      why);
@@ -263,25 +289,37 @@ bool AtspiSession::start() {
         failure_ = "at-spi-bus-launcher gave no accessibility bus address within 10 s: " + why;
         return false;
     }
-    if (!setStatus(false, false, why)) {
-        failure_ = why;
+    return true;
+}
+
+void AtspiSession::stopLauncher() {
+    for (pid_t pid : registries_) endProcess(pid);
+    if (launcherPid_ > 0) {
+        const pid_t bus = accessibilityBusPid();
+        endProcess(launcherPid_);
+        endProcess(bus);
+    }
+    registries_.clear();
+    launcherPid_ = -1;
+    a11yAddress_.clear();
+}
+
+bool AtspiSession::restartLauncher(std::string& why) {
+    registryPid();  // known by its PID, so that only this session's registry is ended
+    stopLauncher();
+    if (!startLauncher()) {
+        why = failure_;
         return false;
     }
     return true;
 }
 
 void AtspiSession::stopAll() {
-    for (pid_t pid : registries_) endProcess(pid);
     // Registries nobody asked about, started by the bus and come back here.
     for (pid_t pid : childrenNamed(getpid(), "at-spi2-registr")) endProcess(pid);
-    if (launcherPid_ > 0) {
-        const pid_t bus = accessibilityBusPid();
-        endProcess(launcherPid_);
-        endProcess(bus);
-    }
+    stopLauncher();
     endProcess(sessionBusPid_);
-    registries_.clear();
-    launcherPid_ = sessionBusPid_ = -1;
+    sessionBusPid_ = -1;
     if (!dir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

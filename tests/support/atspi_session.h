@@ -26,9 +26,20 @@ struct EnvVar {
     std::optional<std::string> value;  // empty: unset it
 };
 
+// A launcher that misbehaves in place of the real one (launcher_standin):
+// it answers GetAddress with `answer`, the first time after `firstDelayMs` and
+// with `firstAnswer` instead when that is set. No accessibility bus is started:
+// `answer` names one that runs elsewhere, or none that works.
+struct LauncherStandIn {
+    std::string answer;
+    int firstDelayMs = 0;
+    std::string firstAnswer{};
+};
+
 class AtspiSession {
 public:
     AtspiSession();  // starts everything; check started() / failure()
+    explicit AtspiSession(const LauncherStandIn& standIn);
     ~AtspiSession();
     AtspiSession(const AtspiSession&) = delete;
     AtspiSession& operator=(const AtspiSession&) = delete;
@@ -58,6 +69,10 @@ public:
     // Kills one of them with SIGKILL and reaps it; the others keep running.
     bool killRegistry(std::string& why);
     bool killAccessibilityBus(std::string& why);
+    // The accessibility services restarted, as a desktop restarts them: the
+    // launcher, its bus and the registry are ended and a new launcher takes
+    // org.a11y.Bus, with a new bus at a new address and the status off.
+    bool restartLauncher(std::string& why);
 
     // Runs gdbus with this session's environment; its output, or empty with
     // the reason in `why`.
@@ -65,6 +80,8 @@ public:
 
 private:
     bool start();
+    bool startLauncher();
+    void stopLauncher();
     void stopAll();
 
     std::string dir_;
@@ -74,6 +91,7 @@ private:
     pid_t sessionBusPid_ = -1;
     pid_t launcherPid_ = -1;
     std::vector<pid_t> registries_;  // every registry seen, to end them all
+    std::optional<LauncherStandIn> standIn_;
 };
 
 // The process-wide session, started on first use and ended at exit. It also

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -99,6 +100,35 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
     display_ = ":" + number;
     if (options.xftDpi > 0 && !mergeResources("Xft.dpi: " + std::to_string(options.xftDpi) + "\n")) stop();
     if (started() && !options.resources.empty() && !mergeResources(options.resources)) stop();
+    for (const std::string& monitor : options.monitors)
+        if (started() && !setMonitor(monitor)) stop();
+}
+
+// As a desktop's display settings do for a screen of several monitors.
+bool XvfbServer::setMonitor(const std::string& monitor) {
+    std::vector<std::string> words{"xrandr", "-display", display_, "--setmonitor"};
+    std::istringstream in(monitor);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, "xrandr", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        failure_ = std::string("cannot run xrandr (install the package x11-xserver-utils): ") + std::strerror(rc);
+        return false;
+    }
+    int status = 0;
+    waitFor(pid, &status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failure_ = "xrandr --setmonitor failed for: " + monitor;
+        return false;
+    }
+    return true;
 }
 
 // As a desktop's settings daemon does: `xrdb -merge` with the lines on stdin.

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +17,11 @@ struct XvfbOptions {
     // scale the DPIs ask for.
     std::string screen{};
     std::string resources{};  // further lines merged as they are, as a desktop may write them
+    // Monitors the screen is split into, as RandR lists them: each given as
+    // `xrandr --setmonitor` takes it, "NAME WIDTH/MMxHEIGHT/MM+X+Y OUTPUT" (a
+    // "*" before the name: the primary). The first should take the output
+    // "screen", whose own monitor spans the screen. None: one monitor.
+    std::vector<std::string> monitors{};
 };
 
 // Options from XVFB_TEST_DPI, "SCREEN" or "SCREEN/XFT" (144: a 144-DPI screen;
@@ -36,6 +42,7 @@ public:
 
 private:
     bool mergeResources(const std::string& resources);
+    bool setMonitor(const std::string& monitor);
     void stop();
 
     pid_t pid_ = -1;

@@ -64,7 +64,9 @@ protected:
         while (id_.empty() && std::chrono::steady_clock::now() < deadline) {
             ASSERT_FALSE(program_->waitFor(0ms).has_value()) << "the program ended on its own";
             std::string found;
-            if (tool({"xdotool", "search", "--onlyvisible", "--name", kTitle}, &found))
+            if (tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->pid()), "--name",
+                          kTitle},
+                         &found))
                 id_ = found.substr(0, found.find('\n'));
             if (id_.empty()) program_->waitFor(50ms);
         }
@@ -252,7 +254,9 @@ TEST_P(LongHostName, WritesTheProcessAndItsMachineTogether) {
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
         std::string found;
-        if (tool({"xdotool", "search", "--onlyvisible", "--name", kTitle}, &found)) id = found.substr(0, found.find('\n'));
+        if (tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()), "--name", kTitle},
+                 &found))
+            id = found.substr(0, found.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }
     ASSERT_FALSE(id.empty()) << "no window named \"" << kTitle << "\"";

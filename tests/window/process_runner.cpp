@@ -48,7 +48,7 @@ int decode(int status) {
 }
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
-            posix_spawn_file_actions_t* actions) {
+            posix_spawn_file_actions_t* actions, const posix_spawnattr_t* attributes = nullptr) {
     std::vector<std::string> args = argv;
     std::vector<std::string> envWords = environmentWith(env);
     std::vector<char*> argp = pointers(args);
@@ -59,7 +59,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<EnvChange>& 
         if (change.name == "PATH" && change.value) setenv("PATH", change.value->c_str(), 1);
     }
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argp[0], actions, nullptr, argp.data(), envp.data());
+    int rc = posix_spawnp(&pid, argp[0], actions, attributes, argp.data(), envp.data());
     setenv("PATH", savedPath.c_str(), 1);
     return rc == 0 ? pid : -1;
 }
@@ -134,17 +134,27 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     return result;
 }
 
+// A process group of its own, so that ending it ends whatever it started
+// too: a program run under strace is strace's child, and killing strace
+// alone would leave the program running with its window up.
 RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_ = spawn(argv, env, &actions);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_ = spawn(argv, env, &actions, &attributes);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
 RunningProcess::~RunningProcess() {
-    if (pid_ <= 0 || status_) return;
-    kill(pid_, SIGKILL);
+    if (pid_ <= 0) return;
+    // The whole group, also when its first process has ended on its own.
+    kill(-pid_, SIGKILL);
+    if (status_) return;
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

@@ -31,8 +31,9 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {},
                          std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
-// A program left running while the test acts on it; killed if still running
-// when this goes out of scope.
+// A program left running while the test acts on it, in a process group of its
+// own; the group (the program and whatever it started) is killed when this
+// goes out of scope.
 class RunningProcess {
 public:
     RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {});

@@ -193,19 +193,48 @@ Offsets measureOffsets() {
 
 // --- The window's size on screens of every kind ------------------------------
 
+// A root window property as a window manager sets it, or a broken one.
+struct RootHint {
+    std::string name;
+    std::string format;  // xprop's: "32c" cardinals, "8s" text
+    std::string value;
+};
+
+struct Area {
+    int x, y, width, height;
+};
+
+// Two monitors side by side in one X screen of 3200 x 1080 at Xft.dpi 192: a
+// laptop's 1280 x 800 panel and a 1920 x 1080 monitor to its right. Below the
+// panel lies a strip of screen on no monitor.
+const std::vector<std::string> kPanelAndMonitor{"Panel 1280/301x800/188+0+0 screen",
+                                                "Monitor 1920/510x1080/287+1280+0 none"};
+const testsupport::XvfbOptions kTwoMonitors{
+    .dpi = 96, .screen = "3200x1080x24", .resources = "Xft.dpi: 192\n", .monitors = kPanelAndMonitor};
+const testsupport::XvfbOptions kTwoMonitorsPrimaryRight{
+    .dpi = 96,
+    .screen = "3200x1080x24",
+    .resources = "Xft.dpi: 192\n",
+    .monitors = {"Panel 1280/301x800/188+0+0 screen", "*Monitor 1920/510x1080/287+1280+0 none"}};
+constexpr Area kPanel{0, 0, 1280, 800};
+constexpr Area kMonitor{1280, 0, 1920, 1080};
+
 struct ScreenRun {
     std::string name;
     testsupport::XvfbOptions screen;
-    std::string workArea;  // _NET_WORKAREA as a window manager would set it; empty: none
-    int width;             // the window's size there
+    std::vector<RootHint> hints;
+    int width;  // the window's size there
     int height;
+    std::optional<std::pair<int, int>> pointer{};
+    std::optional<Area> inside{};  // where the whole window must lie; none: the screen
     friend std::ostream& operator<<(std::ostream& out, const ScreenRun& c) { return out << c.name; }
 };
 
 class ProgramOnScreen : public ::testing::TestWithParam<ScreenRun> {};
 
 // The window follows the DPI the desktop announces as Xft reads it, and is
-// never larger than the screen, or the part of it a window manager leaves.
+// never larger than the screen, the monitor it opens on, or the part of them
+// a window manager leaves. Hints a window manager set wrongly are ignored.
 TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
     const ScreenRun& c = GetParam();
     testsupport::XvfbServer server(c.screen);
@@ -214,8 +243,15 @@ TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
         GTEST_SKIP() << server.failure();
     }
     const std::vector<EnvChange> env{EnvChange{"DISPLAY", server.display()}};
-    if (!c.workArea.empty()) {
-        ASSERT_EQ(runProcess({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", c.workArea}, env)
+    for (const RootHint& hint : c.hints) {
+        ASSERT_EQ(runProcess({"xprop", "-root", "-f", hint.name, hint.format, "-set", hint.name, hint.value}, env)
+                      .exitStatus,
+                  0)
+            << hint.name;
+    }
+    if (c.pointer) {
+        ASSERT_EQ(runProcess({"xdotool", "mousemove", std::to_string(c.pointer->first), std::to_string(c.pointer->second)},
+                             env)
                       .exitStatus,
                   0);
     }
@@ -225,7 +261,9 @@ TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
-        const ProcessResult r = runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, env, 5s);
+        const ProcessResult r = runProcess(
+            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()), "--name", "Renk Se"},
+            env, 5s);
         if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }
@@ -235,23 +273,64 @@ TEST_P(ProgramOnScreen, TakesTheScaleThatFitsTheScreen) {
     ASSERT_TRUE(window.finished && root.finished);
     EXPECT_EQ(field(window.out, "Width:"), c.width);
     EXPECT_EQ(field(window.out, "Height:"), c.height);
-    EXPECT_GE(field(window.out, "Absolute upper-left X:"), 0);
-    EXPECT_GE(field(window.out, "Absolute upper-left Y:"), 0);
-    EXPECT_LE(field(window.out, "Absolute upper-left X:") + c.width, field(root.out, "Width:"));
-    EXPECT_LE(field(window.out, "Absolute upper-left Y:") + c.height, field(root.out, "Height:"));
+    const Area inside = c.inside.value_or(Area{0, 0, field(root.out, "Width:"), field(root.out, "Height:")});
+    const int x = field(window.out, "Absolute upper-left X:");
+    const int y = field(window.out, "Absolute upper-left Y:");
+    EXPECT_GE(x, inside.x);
+    EXPECT_GE(y, inside.y);
+    EXPECT_LE(x + c.width, inside.x + inside.width);
+    EXPECT_LE(y + c.height, inside.y + inside.height);
 }
+
+// A 1280 x 1024 screen at 192 DPI: its whole holds the window at 1.5, the
+// work area of 1000 x 700 that a window manager leaves at 1.25.
+const testsupport::XvfbOptions kScreenWithWorkArea{.dpi = 192, .screen = "1280x1024x24"};
+const RootHint kWorkArea{"_NET_WORKAREA", "32c", "0, 0, 1000, 700"};
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ProgramOnScreen,
     ::testing::Values(
         // Xft takes the first number of its setting, whatever follows it.
-        ScreenRun{"XftDpiWithAUnit", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192 dpi\n"}, "", 1440, 960},
-        ScreenRun{"XftDpiFromACrLfFile", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192\r\n"}, "", 1440, 960},
-        ScreenRun{"XftDpiWithASemicolon", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192;\n"}, "", 1440, 960},
+        ScreenRun{"XftDpiWithAUnit", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192 dpi\n"}, {}, 1440, 960},
+        ScreenRun{"XftDpiFromACrLfFile", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192\r\n"}, {}, 1440, 960},
+        ScreenRun{"XftDpiWithASemicolon", {.screen = "2880x1920x24", .resources = "Xft.dpi: 192;\n"}, {}, 1440, 960},
         // 400 DPI asks for scale 4; only scale 1 fits 800 x 600.
-        ScreenRun{"SmallScreenOfHighDpi", {.dpi = 400, .screen = "800x600x24"}, "", 720, 480},
+        ScreenRun{"SmallScreenOfHighDpi", {.dpi = 400, .screen = "800x600x24"}, {}, 720, 480},
         // Scale 2 asked for; the work area a panel leaves holds 1.25.
-        ScreenRun{"WorkAreaOfAWindowManager", {.dpi = 192, .screen = "1280x1024x24"}, "0, 0, 1000, 700", 900, 600}),
+        ScreenRun{"WorkAreaOfAWindowManager", kScreenWithWorkArea, {kWorkArea}, 900, 600},
+        ScreenRun{"WorkAreaOfTheSecondDesktop", kScreenWithWorkArea,
+                  {{"_NET_CURRENT_DESKTOP", "32c", "1"}, {"_NET_WORKAREA", "32c", "0, 0, 1280, 1024, 0, 0, 1000, 700"}},
+                  900, 600}),
+    [](const auto& info) { return info.param.name; });
+
+// Work-area hints that a window manager got wrong: the program still opens,
+// sized for the whole screen.
+INSTANTIATE_TEST_SUITE_P(
+    BadHints, ProgramOnScreen,
+    ::testing::Values(
+        // One work area for every desktop, or a count of desktops that changed first.
+        ScreenRun{"NoWorkAreaForTheCurrentDesktop", kScreenWithWorkArea,
+                  {{"_NET_CURRENT_DESKTOP", "32c", "2"}, kWorkArea}, 1080, 720},
+        // "No desktop" in a 32-bit field.
+        ScreenRun{"CurrentDesktopAllOnes", kScreenWithWorkArea,
+                  {{"_NET_CURRENT_DESKTOP", "32c", "4294967295"}, kWorkArea}, 1080, 720},
+        ScreenRun{"ShortWorkArea", kScreenWithWorkArea, {{"_NET_WORKAREA", "32c", "0, 0, 1000"}}, 1080, 720},
+        ScreenRun{"WorkAreaAsText", kScreenWithWorkArea, {{"_NET_WORKAREA", "8s", "0, 0, 1000, 700"}}, 1080, 720}),
+    [](const auto& info) { return info.param.name; });
+
+// Two monitors of different sizes at Xft.dpi 192: scale 2 fits the monitor,
+// only 1.5 the panel. The window opens on the monitor under the pointer, else
+// the primary one, else the smallest, and fits it.
+INSTANTIATE_TEST_SUITE_P(
+    TwoMonitors, ProgramOnScreen,
+    ::testing::Values(
+        ScreenRun{"PointerOnThePanel", kTwoMonitors, {}, 1080, 720, {{640, 400}}, kPanel},
+        ScreenRun{"PointerOnTheMonitor", kTwoMonitors, {}, 1440, 960, {{2200, 500}}, kMonitor},
+        ScreenRun{"PointerOnNoMonitorThePrimary", kTwoMonitorsPrimaryRight, {}, 1440, 960, {{600, 1000}}, kMonitor},
+        ScreenRun{"PointerOnNoMonitorNoPrimary", kTwoMonitors, {}, 1080, 720, {{600, 1000}}, kPanel},
+        // A panel on the monitor's top edge leaves 1920 x 1040 there: 1.75.
+        ScreenRun{"WorkAreaOnTheMonitor", kTwoMonitors, {{"_NET_WORKAREA", "32c", "0, 40, 3200, 1040"}}, 1260, 840,
+                  {{2200, 500}}, Area{1280, 40, 1920, 1040}}),
     [](const auto& info) { return info.param.name; });
 
 // The first frame the window shows already has the visible tab's results:
@@ -292,7 +371,9 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
     while (id.empty() && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(program.waitFor(0ms).has_value()) << "the program ended on its own";
         const ProcessResult r =
-            runProcess({"xdotool", "search", "--onlyvisible", "--name", "Renk Se"}, {windowtest::kUtf8Locale}, 5s);
+            runProcess({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program.pid()),
+                        "--name", "Renk Se"},
+                       {windowtest::kUtf8Locale}, 5s);
         if (r.finished && r.exitStatus == 0) id = r.out.substr(0, r.out.find('\n'));
         if (id.empty()) program.waitFor(50ms);
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "gui/scale.h"
 
@@ -53,34 +54,82 @@ double desktopDpi(Display* display, int screen) {
 
 namespace {
 
-std::optional<unsigned long> rootCardinal(Display* display, ::Window root, const char* name, long index) {
+// Xlib's default handler ends the process on any error. A hint that a window
+// manager set wrongly, or that changes while it is read, must not: errors are
+// noted instead while the hints are read, and the screen is used.
+bool xErrorSeen = false;
+
+int noteXError(Display*, XErrorEvent*) {
+    xErrorSeen = true;
+    return 0;
+}
+
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* display) : display_(display) {
+        XSync(display_, False);  // earlier requests' errors are not ours
+        xErrorSeen = false;
+        previous_ = XSetErrorHandler(noteXError);
+    }
+    ~XErrorTrap() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+    bool failed() {
+        XSync(display_, False);
+        return xErrorSeen;
+    }
+
+private:
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+// A root window property of 32-bit cardinals, read whole from its start (up
+// to `most` values); empty when it is missing or of another kind.
+std::vector<unsigned long> rootCardinals(Display* display, ::Window root, const char* name, long most) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::optional<unsigned long> value;
-    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), index, 1, False, XA_CARDINAL, &type,
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, most, False, XA_CARDINAL, &type,
                            &format, &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 1)
-        value = reinterpret_cast<const unsigned long*>(data)[0];
+        type == XA_CARDINAL && format == 32 && data != nullptr) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
     if (data != nullptr) XFree(data);
-    return value;
+    return values;
 }
+
+// Desktops a work-area list is read for at most; any real desktop has fewer.
+constexpr long kMostDesktops = 64;
 
 }  // namespace
 
-Size workArea(Display* display, int screen) {
-    const Size whole{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+ScreenArea workArea(Display* display, int screen) {
+    const ScreenArea whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
     const ::Window root = RootWindow(display, screen);
-    // Four figures per desktop: x, y, width, height.
-    const long desktop = static_cast<long>(rootCardinal(display, root, "_NET_CURRENT_DESKTOP", 0).value_or(0));
-    const std::optional<unsigned long> width = rootCardinal(display, root, "_NET_WORKAREA", desktop * 4 + 2);
-    const std::optional<unsigned long> height = rootCardinal(display, root, "_NET_WORKAREA", desktop * 4 + 3);
-    if (!width || !height || *width == 0 || *height == 0 || *width > static_cast<unsigned long>(whole.width) ||
-        *height > static_cast<unsigned long>(whole.height))
-        return whole;
-    return {static_cast<int>(*width), static_cast<int>(*height)};
+    XErrorTrap trap(display);
+    const std::vector<unsigned long> current = rootCardinals(display, root, "_NET_CURRENT_DESKTOP", 1);
+    const unsigned long desktop = current.empty() ? 0 : current.front();
+    // Four figures per desktop: x, y, width, height. One list for all desktops,
+    // or one shorter than the count of desktops, has none for this one.
+    const std::vector<unsigned long> areas = rootCardinals(display, root, "_NET_WORKAREA", kMostDesktops * 4);
+    if (trap.failed() || desktop >= areas.size() / 4) return whole;
+    const unsigned long* area = &areas[desktop * 4];
+    const auto within = [](unsigned long from, unsigned long length, int limit) {
+        return length > 0 && from < static_cast<unsigned long>(limit) &&
+               length <= static_cast<unsigned long>(limit) - from;
+    };
+    if (!within(area[0], area[2], whole.width) || !within(area[1], area[3], whole.height)) return whole;
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]), static_cast<int>(area[3])};
 }
 
 }  // namespace gui

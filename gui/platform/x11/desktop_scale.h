@@ -33,6 +33,6 @@ double desktopDpi(_XDisplay* display, int screen);
 
 // Where windows may go: the window manager's work area for the current
 // desktop (_NET_WORKAREA), else the whole screen.
-Size workArea(_XDisplay* display, int screen);
+ScreenArea workArea(_XDisplay* display, int screen);
 
 }  // namespace gui

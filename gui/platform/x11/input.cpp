@@ -1,7 +1,7 @@
 #include "gui/platform/desktop.h"
 
-// Input on the X connection: what Xlib holds already, and keys as the X
-// keyboard extension maps them.
+// The X connection: input Xlib holds already, requests it holds still, and
+// keys as the X keyboard extension maps them.
 #include <X11/XKBlib.h>
 #include <tk.h>
 
@@ -10,6 +10,8 @@
 namespace gui::platform {
 
 bool hasQueuedInput(Tk_Window window) { return XQLength(Tk_Display(window)) > 0; }
+
+void sendPendingRequests(Tk_Window window) { XFlush(Tk_Display(window)); }
 
 bool isCapsLockFormOf(Tk_Window window, int keycode, int state, std::string_view letter) {
     if (keycode < 0 || keycode > 255) return false;

@@ -1,6 +1,7 @@
 #include "gui/platform/desktop.h"
 
-// Tk on an X display: loading it, and the display's scale and work area.
+// Tk on an X display: loading it, and the display's scale, work area and
+// monitors.
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -8,8 +9,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gui/platform/x11/desktop_scale.h"
+#include "gui/platform/x11/monitors.h"
 #include "gui/scale.h"
 #include "gui/tcl/scoped_env.h"
 
@@ -42,11 +45,23 @@ bool initTk(Tcl_Interp* interp) {
     return Tk_Init(interp) == TCL_OK;
 }
 
+// One monitor: the window manager's work area, the window placed by it. Several:
+// the part of the work area on the monitor the window opens on, where the
+// layer centres it, as a window manager that places it beside the pointer
+// would; which monitor a window manager picks cannot be known beforehand,
+// and the scale must fit the monitor the window ends up on.
 Placement windowPlacement(Tcl_Interp* interp) {
     const Tk_Window main = Tk_MainWindow(interp);
     Display* display = Tk_Display(main);
     const int screen = Tk_ScreenNumber(main);
-    return {desktopDpi(display, screen), workArea(display, screen)};
+    const double dpi = desktopDpi(display, screen);
+    const ScreenArea work = workArea(display, screen);
+    const std::vector<Monitor> monitors = screenMonitors(display, screen);
+    if (monitors.size() < 2) return {dpi, {work.width, work.height}};
+    const ScreenArea monitor = monitors[monitorForNewWindow(monitors, pointerSpot(display, screen))].area;
+    ScreenArea room = overlap(monitor, work);
+    if (room.width == 0 || room.height == 0) room = monitor;  // a work area beside the monitor: not its own
+    return {dpi, {room.width, room.height}, room};
 }
 
 // Xft turns Tk's point sizes into pixels at a DPI of its own (`Xft.dpi`, else

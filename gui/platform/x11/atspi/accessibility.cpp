@@ -3,13 +3,9 @@
 #include <tcl.h>
 #include <tk.h>
 
-#include <poll.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,22 +43,24 @@ public:
 
 private:
     static void onStatus(void* data, bool enabled) noexcept;
+    static void onBusReady(void* data, const char* address) noexcept;
     static void onReady(ClientData data, int mask) noexcept;
-    static void onDeadline(ClientData data) noexcept;
     static void onStartTree(ClientData data) noexcept;
     void service();
-    void followWatch();
     void dropWatch();
-    void startTree();
+    void startTree(const std::string& address);
+    void moveTree(const std::string& address);
     void stop();
 
     Interp& interp_;
     StatusWatch* watch_ = nullptr;
     int watchedFd_ = -1;
-    Tcl_TimerToken deadline_ = nullptr;
     bool wanted_ = false;
     bool treeStartPending_ = false;
     bool treeFailed_ = false;
+    bool treeStuck_ = false;  // the bridge could not follow a restart of the services
+    std::string readyBus_;  // the last bus that answered, named by the launcher
+    std::string treeBus_;   // the bus the tree is on
     TreeBridge* tree_ = nullptr;
     // Kept until the end, closed ones too: the tree and queued actions may
     // still name them.
@@ -73,69 +71,46 @@ private:
 // may be destroyed after static objects made later, and it ends this.
 Accessibility* theAccessibility = nullptr;
 
+// The watch's one descriptor joins the loop's poll(): its calls, its tries
+// of a bus and its pauses between them all wake it.
 void Accessibility::startWatching() {
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (session == nullptr || *session == '\0') return;  // never a bus of our own
     std::string error;
     auto open = reinterpret_cast<OpenStatusWatchEntry>(loadPluginEntry(kStatusPlugin, kStatusEntry, error));
     if (open == nullptr) return;  // no plugin installed: nothing to follow
-    watch_ = open(session, onStatus, this);
-    if (watch_ != nullptr) followWatch();
-}
-
-// The watch's descriptor joins the loop's poll(); its own deadline (a call's
-// time-out) is a timer, and there is none while it only listens.
-void Accessibility::followWatch() {
-    const int fd = watch_->fd();
-    if (fd != watchedFd_ && watchedFd_ >= 0) Tcl_DeleteFileHandler(watchedFd_);
-    const short events = watch_->events();
-    int mask = TCL_READABLE;
-    if ((events & POLLOUT) != 0) mask |= TCL_WRITABLE;
-    if (fd >= 0) Tcl_CreateFileHandler(fd, mask, onReady, this);
-    watchedFd_ = fd;
-    if (deadline_ != nullptr) Tcl_DeleteTimerHandler(deadline_);
-    deadline_ = nullptr;
-    if (const std::optional<std::uint64_t> due = watch_->deadline()) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::uint64_t nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-        const std::uint64_t waitMs = *due > nowUs ? (*due - nowUs + 999) / 1000 : 0;
-        deadline_ = Tcl_CreateTimerHandler(static_cast<int>(std::min<std::uint64_t>(waitMs, 1'000'000'000)), onDeadline, this);
-    }
+    watch_ = open(session, WatchCallbacks{onStatus, onBusReady}, this);
+    if (watch_ == nullptr) return;
+    watchedFd_ = watch_->fd();
+    if (watchedFd_ >= 0) Tcl_CreateFileHandler(watchedFd_, TCL_READABLE, onReady, this);
+    service();  // arms the watch's loop for its first wait
 }
 
 void Accessibility::dropWatch() {
     if (watchedFd_ >= 0) Tcl_DeleteFileHandler(watchedFd_);
     watchedFd_ = -1;
-    if (deadline_ != nullptr) Tcl_DeleteTimerHandler(deadline_);
-    deadline_ = nullptr;
     delete watch_;
     watch_ = nullptr;
 }
 
 void Accessibility::service() {
-    if (watch_ == nullptr) return;
     // A lost session bus ends the watch: never a loop on a dead descriptor.
-    if (watch_->process()) {
-        followWatch();
-    } else {
-        dropWatch();
-    }
+    if (watch_ != nullptr && !watch_->process()) dropWatch();
 }
 
 void Accessibility::onReady(ClientData data, int) noexcept { static_cast<Accessibility*>(data)->service(); }
 
-void Accessibility::onDeadline(ClientData data) noexcept {
-    auto& self = *static_cast<Accessibility*>(data);
-    self.deadline_ = nullptr;
-    self.service();
-}
+void Accessibility::onStatus(void* data, bool enabled) noexcept { static_cast<Accessibility*>(data)->wanted_ = enabled; }
 
-void Accessibility::onStatus(void* data, bool enabled) noexcept {
+// Started from the loop, not from inside the watch's own dispatch.
+void Accessibility::onBusReady(void* data, const char* address) noexcept {
     auto& self = *static_cast<Accessibility*>(data);
-    self.wanted_ = enabled;
-    // Started from the loop, not from inside the bus's own dispatch.
-    if (enabled && self.tree_ == nullptr && !self.treeFailed_ && !self.treeStartPending_) {
+    try {
+        self.readyBus_ = address;
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!self.treeStartPending_) {
         self.treeStartPending_ = true;
         Tcl_DoWhenIdle(onStartTree, &self);
     }
@@ -145,17 +120,19 @@ void Accessibility::onStartTree(ClientData data) noexcept {
     auto& self = *static_cast<Accessibility*>(data);
     self.treeStartPending_ = false;
     try {
-        self.startTree();
+        if (self.tree_ == nullptr) {
+            self.startTree(self.readyBus_);
+        } else if (self.readyBus_ != self.treeBus_) {
+            self.moveTree(self.readyBus_);
+        }
     } catch (const std::exception& e) {
         self.treeFailed_ = true;
         report(std::string("no accessibility tree: ") + e.what());
     }
 }
 
-void Accessibility::startTree() {
-    if (tree_ != nullptr || watch_ == nullptr || !wanted_) return;
-    const std::string address = watch_->accessibilityBusAddress();
-    if (address.empty()) return;  // asked again at the next change of the status
+void Accessibility::startTree(const std::string& address) {
+    if (tree_ != nullptr || treeFailed_ || !wanted_ || address.empty()) return;
     std::string error;
     auto start = reinterpret_cast<StartTreeEntry>(loadPluginEntry(kTreePlugin, kTreeEntry, error));
     if (start == nullptr) {
@@ -175,7 +152,27 @@ void Accessibility::startTree() {
         report("no accessibility tree: " + error);
         return;
     }
+    treeBus_ = address;
     foldIntoNotifier(tree_);
+    interp_.needsSettle = true;
+}
+
+// The services restarted: the old bus is gone, the new one has answered.
+void Accessibility::moveTree(const std::string& address) {
+    if (treeStuck_) return;
+    std::string error;
+    bool moved = false;
+    {
+        const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
+        moved = tree_->moveToNewBus(error);
+    }
+    if (!moved) {
+        treeStuck_ = true;  // said once
+        report("the accessibility services restarted, and the tree cannot follow them to their new bus (" + error +
+               "): restart the program to be read again");
+        return;
+    }
+    treeBus_ = address;
     interp_.needsSettle = true;
 }
 

@@ -3,8 +3,6 @@
 // plugins are built with the program, by the same compiler, so C++ types may
 // cross; only the entry points are looked up by their C names.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "gui/a11y/model.h"
@@ -12,26 +10,27 @@
 
 namespace gui::a11y {
 
-// The session bus's accessibility status, followed for as long as it lives.
+// The session's accessibility side, followed for as long as it lives: the
+// status, and while it is on, an accessibility bus that answers. Everything
+// it asks goes out without waiting for the answer; it runs in a loop of its
+// own, waited on through one descriptor.
 class StatusWatch {
 public:
     virtual ~StatusWatch() = default;
-    // The connection's descriptor and the poll() events it waits for now.
+    // Readable whenever the watch has something to do, a pause that ended too.
     virtual int fd() const = 0;
-    virtual short events() const = 0;
-    // When the connection has work due without any input (a call's time-out),
-    // in microseconds of CLOCK_MONOTONIC.
-    virtual std::optional<std::uint64_t> deadline() const = 0;
-    // Handles whatever is waiting; false once the connection is gone.
+    // Does what is due; false once the session bus is gone.
     virtual bool process() = 0;
-    // The accessibility bus's address, asked of its launcher; empty when it
-    // cannot be had.
-    virtual std::string accessibilityBusAddress() = 0;
 };
 
-// Called with the status each time it is read or changes: true when an
-// assistive technology is on.
-using StatusCallback = void (*)(void* context, bool enabled);
+struct WatchCallbacks {
+    // The status, each time it is read or changes: true when an assistive
+    // technology is on.
+    void (*status)(void* context, bool enabled);
+    // While the status is on: the accessibility bus the launcher names has
+    // answered a call. Again each time the launcher (restarted) names another.
+    void (*busReady)(void* context, const char* address);
+};
 
 // The program's side, as the tree plugin sees it.
 class TreeHost {
@@ -54,6 +53,10 @@ class TreeBridge : public FoldedSource {
 public:
     // A window was added to or removed from the host.
     virtual void windowsChanged() = 0;
+    // The accessibility services restarted: the tree leaves the old bus for
+    // the one AT_SPI_BUS_ADDRESS names now. False, with the reason, when the
+    // bridge could not be started again.
+    virtual bool moveToNewBus(std::string& error) = 0;
 };
 
 }  // namespace gui::a11y
@@ -62,7 +65,7 @@ public:
 extern "C" {
 // nullptr when the session bus cannot be reached.
 using OpenStatusWatchEntry = gui::a11y::StatusWatch* (*)(const char* sessionAddress,
-                                                          gui::a11y::StatusCallback callback, void* context);
+                                                         const gui::a11y::WatchCallbacks& callbacks, void* context);
 // nullptr, with the reason in `error`, when the bridge does not start.
 using StartTreeEntry = gui::a11y::TreeBridge* (*)(gui::a11y::TreeHost* host, const char* busAddress,
                                                    const char* applicationName, const char* toolkitVersion,

@@ -154,6 +154,7 @@ public:
 
     // TreeBridge
     void windowsChanged() override { makeObjects(); }
+    bool moveToNewBus(std::string& error) override;
 
 private:
     void makeObjects();
@@ -547,6 +548,17 @@ bool Tree::start(std::string& error) {
     acquired_ = g_main_context_acquire(g_main_context_default()) != FALSE;
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
         error = "the AT-SPI bridge did not start";
+        return false;
+    }
+    return true;
+}
+
+// The bridge is stopped and started again: it connects to the bus that
+// AT_SPI_BUS_ADDRESS names now and registers the same root there.
+bool Tree::moveToNewBus(std::string& error) {
+    atk_bridge_adaptor_cleanup();
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+        error = "the AT-SPI bridge did not start again";
         return false;
     }
     return true;
