@@ -157,6 +157,9 @@ public:
 
 private:
     void makeObjects();
+    void announceStart(std::size_t window);
+    static gboolean announceAll(gpointer tree);
+    static constexpr guint kAnnounceDelayMs = 300;
 
     TreeHost& host_;
     std::string applicationName_;
@@ -167,6 +170,7 @@ private:
     gint gfdCount_ = 0;
     gint maxPriority_ = 0;
     bool acquired_ = false;
+    bool bridgeOn_ = false;
 };
 
 AtkObject* WindowListener::object(int node) const { return tree_.objectOf(window_, node); }
@@ -532,6 +536,21 @@ void Tree::makeObjects() {
         objects_.push_back(std::move(objects));
         g_signal_emit_by_name(application_, "children-changed::add", static_cast<guint>(w),
                               objects_.back()[gui::a11y::Model::kFrame]);
+        if (bridgeOn_) announceStart(w);
+    }
+}
+
+// A window found already active and focused is announced as one that has
+// just become so: a screen reader that heard nothing would keep talking
+// about the window it knew before.
+void Tree::announceStart(std::size_t window) {
+    const Model& model = host_.model(window);
+    AtkObject* frame = objectOf(window, Model::kFrame);
+    if (frame == nullptr || (model.nodes[Model::kFrame].states & gui::a11y::Active) == 0) return;
+    atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, TRUE);
+    g_signal_emit_by_name(frame, "activate");
+    if (AtkObject* focused = objectOf(window, model.focusedNode())) {
+        atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, TRUE);
     }
 }
 
@@ -549,7 +568,20 @@ bool Tree::start(std::string& error) {
         error = "the AT-SPI bridge did not start";
         return false;
     }
+    bridgeOn_ = true;
+    // Only once the bridge has put the application on the desktop (its first
+    // turns of the loop): a screen reader drops events of an application it
+    // does not know yet.
+    g_timeout_add(kAnnounceDelayMs, announceAll, this);
     return true;
+}
+
+gboolean Tree::announceAll(gpointer data) {
+    auto* tree = static_cast<Tree*>(data);
+    if (theTree == tree) {
+        for (std::size_t w = 0; w < tree->objects_.size(); ++w) tree->announceStart(w);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 int Tree::prepare(std::vector<pollfd>& fds) {
