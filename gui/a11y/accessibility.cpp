@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -56,6 +57,7 @@ private:
     void dropWatch();
     void startTree();
     void stop();
+    bool forwardKey(const KeyEvent& key);
 
     Interp& interp_;
     StatusWatch* watch_ = nullptr;
@@ -65,6 +67,7 @@ private:
     bool treeStartPending_ = false;
     bool treeFailed_ = false;
     TreeBridge* tree_ = nullptr;
+    std::chrono::steady_clock::time_point keysPausedUntil_{};
     // Kept until the end, closed ones too: the tree and queued actions may
     // still name them.
     std::vector<std::unique_ptr<WindowAccess>> windows_;
@@ -183,8 +186,26 @@ void Accessibility::startTree() {
 void Accessibility::attach(WindowState& window) {
     if (window.access != nullptr || window.destroyed || window.closedByUs) return;
     windows_.push_back(std::make_unique<WindowAccess>(interp_, window));
+    windows_.back()->forwardKeys([this](const KeyEvent& key) { return forwardKey(key); });
     window.access = windows_.back().get();
     if (tree_ != nullptr) tree_->windowsChanged();
+}
+
+// The bridge asks the registry, and through it every screen reader, about
+// each key and waits for the answer: normally a few milliseconds, but up to
+// the bus's time-out of 9 s when a listener hangs. After one such stall the
+// window takes its keys back for a while rather than stall at every key.
+bool Accessibility::forwardKey(const KeyEvent& key) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kStall = std::chrono::seconds(1);
+    constexpr auto kPause = std::chrono::seconds(30);
+    if (tree_ == nullptr) return false;
+    const auto start = Clock::now();
+    if (start < keysPausedUntil_) return false;
+    const bool kept = tree_->keyEvent(key);
+    const auto end = Clock::now();
+    if (end - start > kStall) keysPausedUntil_ = end + kPause;
+    return kept;
 }
 
 void Accessibility::stop() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/a11y/key_event.h"
 #include "gui/a11y/model.h"
 #include "gui/notifier.h"
 
@@ -54,6 +55,10 @@ class TreeBridge : public FoldedSource {
 public:
     // A window was added to or removed from the host.
     virtual void windowsChanged() = 0;
+    // A key pressed or released in one of the host's windows, before the
+    // window acts on it; true when an assistive technology kept it for
+    // itself, and the window must not act on it.
+    virtual bool keyEvent(const KeyEvent& key) = 0;
 };
 
 }  // namespace gui::a11y

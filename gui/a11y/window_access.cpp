@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gui/a11y/x11_keys.h"
 #include "gui/interp.h"
 #include "gui/layer_error.h"
 #include "gui/tcl_call.h"
@@ -60,7 +61,10 @@ std::string applicationName() {
 
 int onGenericEvent(ClientData data, XEvent* event) noexcept {
     try {
-        static_cast<WindowAccess*>(data)->onTkEvent(event);
+        auto* access = static_cast<WindowAccess*>(data);
+        // A key an assistive technology kept is dropped: 1 stops Tk's own handling.
+        if (event->type == KeyPress || event->type == KeyRelease) return access->onKey(event) ? 1 : 0;
+        access->onTkEvent(event);
     } catch (...) {
         // A widget gone under us: the next event brings the model back in step.
     }
@@ -317,6 +321,15 @@ int WindowAccess::chosenIndex(std::string_view path) const {
     }
     const std::vector<std::string> indices = listOf(tcl::run(interp_.tcl, {std::string(path), "curselection"}));
     return indices.empty() ? -1 : std::atoi(indices.front().c_str());
+}
+
+bool WindowAccess::onKey(XEvent* event) {
+    if (window_ == nullptr || !keySink_) return false;
+    // Keys reach the window that has the focus, whichever of Tk's windows X
+    // delivered them to.
+    const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
+    if (focus.empty() || !within(focus, window_->path)) return false;
+    return keySink_(keyEventOf(event->xkey));
 }
 
 void WindowAccess::checkActive() {

@@ -7,12 +7,14 @@
 #include <tk.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "gui/a11y/access_hooks.h"
+#include "gui/a11y/key_event.h"
 #include "gui/a11y/model.h"
 
 namespace gui {
@@ -35,6 +37,8 @@ public:
     void act(int node);
     void select(int node, int child);
     bool closed() const { return window_ == nullptr; }
+    // Where the window's keys go first; true from it keeps a key from the window.
+    void forwardKeys(std::function<bool(const KeyEvent&)> sink) { keySink_ = std::move(sink); }
 
     // AccessHooks
     void textSet(std::size_t element, std::string_view text) override;
@@ -44,6 +48,8 @@ public:
 
     // Tk's side: called from the handlers.
     void onTkEvent(XEvent* event);
+    // True when the key was kept by an assistive technology.
+    bool onKey(XEvent* event);
     void onSelectorWritten(int node);
     void checkActive();
     void perform(int node, int child);
@@ -61,6 +67,7 @@ private:
     WindowState* window_;
     Model model_;
     bool activeCheckPending_ = false;
+    std::function<bool(const KeyEvent&)> keySink_;
     struct Traced {
         std::string path;
         int node;

@@ -146,5 +146,62 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
         << "no label reads \"" << deger2 << "\"";
 }
 
+// A screen reader's own commands need every key the window gets: a keystroke
+// listener hears each press and release, and a key it keeps for itself never
+// reaches the window.
+struct HeardKey {
+    AtspiEventType type;
+    guint keysym;
+    std::string text;
+};
+
+gboolean onKeystroke(AtspiDeviceEvent* stroke, void* data) {
+    auto* heard = static_cast<std::vector<HeardKey>*>(data);
+    heard->push_back({stroke->type, stroke->id, stroke->event_string != nullptr ? stroke->event_string : ""});
+    return stroke->id == 0xff54 ? TRUE : FALSE;  // keeps Down (XK_Down)
+}
+
+TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node first = selector(page.get(), 1);
+    const Node second = selector(page.get(), 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    ASSERT_TRUE(eventually([&] { return hasState(first.get(), ATSPI_STATE_FOCUSED); }));
+
+    std::vector<HeardKey> heard;
+    AtspiDeviceListener* listener = atspi_device_listener_new(onKeystroke, &heard, nullptr);
+    const AtspiKeyMaskType noModifiers = 0;
+    const AtspiKeyEventMask types = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
+    GError* error = nullptr;
+    // Its answer says whether it took a global grab, which this listener does not ask for.
+    atspi_register_keystroke_listener(listener, nullptr, noModifiers, types,
+                                      static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
+                                                                            ATSPI_KEYLISTENER_CANCONSUME),
+                                      &error);
+    ASSERT_EQ(error, nullptr) << error->message;
+
+    // Down is kept: the list stays closed.
+    ASSERT_NO_FATAL_FAILURE(typeAnswering({"Down"}));
+    pumpEvents(500ms);
+    EXPECT_FALSE(hasState(first.get(), ATSPI_STATE_EXPANDED)) << "a kept key opened the list";
+    // Tab is not: the focus moves on.
+    ASSERT_NO_FATAL_FAILURE(typeAnswering({"Tab"}));
+    EXPECT_TRUE(eventually([&] { return hasState(second.get(), ATSPI_STATE_FOCUSED); }))
+        << "the focus is on " << describe(focused().get());
+
+    atspi_deregister_keystroke_listener(listener, nullptr, noModifiers, types, nullptr);
+    g_object_unref(listener);
+    if (error != nullptr) g_error_free(error);
+
+    std::vector<std::string> seen;
+    for (const HeardKey& key : heard)
+        seen.push_back(std::string(key.type == ATSPI_KEY_PRESSED_EVENT ? "press " : "release ") + key.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press Down", "release Down", "press Tab", "release Tab"}));
+}
+
 }  // namespace
 }  // namespace a11ytest

@@ -103,5 +103,16 @@ TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
         << "an old result was said; Orca said:\n" << orca_->heard(from);
 }
 
+// KP_Enter is Orca's own: it reads where the focus is, and the window does
+// nothing with the key.
+TEST_F(OrcaHears, WhereAmIReadsTheFocusedSelector) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"KP_Enter"}));
+    const auto said = orca_->waitFor(
+        [&](const std::string& s) { return contains(s, selectorName(1)) && contains(s, "combo box"); }, from);
+    EXPECT_TRUE(said) << "where-am-I said nothing of the selector; Orca said:\n" << orca_->heard(from);
+}
+
 }  // namespace
 }  // namespace a11ytest

@@ -154,6 +154,7 @@ public:
 
     // TreeBridge
     void windowsChanged() override { makeObjects(); }
+    bool keyEvent(const gui::a11y::KeyEvent& key) override;
 
 private:
     void makeObjects();
@@ -516,6 +517,30 @@ AtkObject* newAccessible(Tree* tree, std::size_t window, int node, Role role, co
     return object;
 }
 
+// ---- keys, which the bridge takes through ATK's listeners ----
+
+struct KeyListener {
+    guint id;
+    AtkKeySnoopFunc listener;
+    gpointer data;
+};
+
+std::vector<KeyListener>& keyListeners() {
+    static std::vector<KeyListener> listeners;
+    return listeners;
+}
+
+guint addKeyEventListener(AtkKeySnoopFunc listener, gpointer data) {
+    static guint lastId = 0;
+    if (listener == nullptr) return 0;
+    keyListeners().push_back(KeyListener{++lastId, listener, data});
+    return lastId;
+}
+
+void removeKeyEventListener(guint id) {
+    std::erase_if(keyListeners(), [id](const KeyListener& l) { return l.id == id; });
+}
+
 // ---- the root, as the bridge asks ATK for it ----
 
 AtkObject* getRoot() { return theTree != nullptr ? theTree->application() : nullptr; }
@@ -560,6 +585,9 @@ bool Tree::start(std::string& error) {
     util->get_root = getRoot;
     util->get_toolkit_name = toolkitName;
     util->get_toolkit_version = toolkitVersion;
+    // Before the bridge starts: it adds its key listener as it does.
+    util->add_key_event_listener = addKeyEventListener;
+    util->remove_key_event_listener = removeKeyEventListener;
     application_ = newAccessible(this, kApplicationWindow, gui::a11y::Model::kApplication, Role::Application,
                                  applicationName_, "");
     makeObjects();
@@ -582,6 +610,25 @@ gboolean Tree::announceAll(gpointer data) {
         for (std::size_t w = 0; w < tree->objects_.size(); ++w) tree->announceStart(w);
     }
     return G_SOURCE_REMOVE;
+}
+
+// Every listener hears every key, as GTK does it; one that keeps the key
+// keeps it from the window.
+bool Tree::keyEvent(const gui::a11y::KeyEvent& key) {
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.modifiers;
+    event.keyval = key.keysym;
+    std::string text = key.text;
+    event.string = text.data();
+    event.length = static_cast<gint>(text.size());
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    bool kept = false;
+    // A copy: a listener may remove itself while it is called.
+    const std::vector<KeyListener> listeners = keyListeners();
+    for (const KeyListener& l : listeners) kept = l.listener(&event, l.data) != 0 || kept;
+    return kept;
 }
 
 int Tree::prepare(std::vector<pollfd>& fds) {
