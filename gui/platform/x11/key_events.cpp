@@ -1,6 +1,6 @@
-#include "gui/a11y/x11_keys.h"
-
 #include <X11/Xutil.h>
+
+#include "gui/platform/accessibility.h"
 
 namespace gui::a11y {
 namespace {
