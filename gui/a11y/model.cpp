@@ -55,7 +55,14 @@ void Model::select(int node, int child) {
 }
 
 void Model::focus(int node) {
-    if (node == focused_) return;
+    if (node == focused_) {
+        // Back in a window that was left: a screen reader hears where it is again.
+        if (node != kNoNode && (nodes.at(static_cast<std::size_t>(node)).states & Focused) == 0) {
+            setState(node, Focused, true);
+            if (listener != nullptr) listener->focused(node);
+        }
+        return;
+    }
     const int before = focused_;
     focused_ = node;
     if (before != kNoNode) setState(before, Focused, false);
@@ -63,6 +70,10 @@ void Model::focus(int node) {
         setState(node, Focused, true);
         if (listener != nullptr) listener->focused(node);
     }
+}
+
+void Model::blur() {
+    if (focused_ != kNoNode) setState(focused_, Focused, false);
 }
 
 std::string_view trimmedName(std::string_view caption) {

@@ -91,8 +91,12 @@ public:
     // Marks child `child` of a page tab list or list selected (and the
     // others not); kNoNode for none.
     void select(int node, int child);
-    // Moves the focus to `node` (kNoNode: nowhere in the window).
+    // Moves the focus to `node` (kNoNode: nowhere in the window). Given the
+    // node that has it after blur(), gives it back and tells it again.
     void focus(int node);
+    // The window lost the keyboard: the focused node keeps its place, not its
+    // focused state, as GTK's widgets do while their window is inactive.
+    void blur();
     int focusedNode() const { return focused_; }
 
 private:

@@ -345,6 +345,7 @@ void WindowAccess::checkActive() {
     const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
     const bool inside = !focus.empty() && within(focus, window_->path);
     model_.setState(Model::kFrame, Active, inside);
+    if (!inside) model_.blur();
 }
 
 void WindowAccess::onTkEvent(XEvent* event) {

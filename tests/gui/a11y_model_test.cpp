@@ -180,4 +180,24 @@ TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
     EXPECT_EQ(model.nodes[static_cast<std::size_t>(label)].name, "Yeni") << "a label is named by its text";
 }
 
+// Leaving the window and coming back: the focused selector is told again, as
+// GTK tells its focused widget when its window is activated again, so a
+// screen reader that heard the window says where the focus is in it.
+TEST(A11yModel, FocusIsToldAgainWhenTheWindowComesBack) {
+    Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
+    const int combo = model.nodeOfElement(5);
+    model.focus(combo);
+    Recorder recorder;
+    model.listener = &recorder;
+    const std::string f = std::to_string(gui::a11y::Focused);
+    const std::string c = std::to_string(combo);
+
+    model.blur();
+    model.focus(combo);
+    model.focus(combo);  // still there: nothing to tell
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"state " + c + " " + f + " off", "state " + c + " " + f + " on",
+                                                       "focus " + c}));
+    EXPECT_EQ(model.focusedNode(), combo);
+}
+
 }  // namespace
