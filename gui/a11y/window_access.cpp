@@ -202,6 +202,28 @@ std::vector<ElementView> WindowAccess::views() const {
 
 Extents WindowAccess::extents(int node) {
     if (window_ == nullptr || node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size()) return {};
+    const Node& asked = model_.nodes[static_cast<std::size_t>(node)];
+    // Not on screen (a page not shown, a closed list): no rectangle, so that
+    // neither a hit test nor a screen reader's comparison of rectangles takes
+    // it for what is on screen in its place.
+    if (node != Model::kFrame && (asked.states & Showing) == 0) return {};
+    if (asked.role == Role::PageTab && asked.parent != kNoNode) {
+        const std::string& notebook = model_.nodes[static_cast<std::size_t>(asked.parent)].path;
+        Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
+        if (tkwin == nullptr) {
+            Tcl_ResetResult(interp_.tcl);
+            return {};
+        }
+        Extents heading = tabHeading(notebook, model_.indexInParent(node));
+        int x = 0;
+        int y = 0;
+        Tk_GetRootCoords(tkwin, &x, &y);
+        if (heading.width > 0) {
+            heading.x += x;
+            heading.y += y;
+        }
+        return heading;
+    }
     while (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].path.empty())
         node = model_.nodes[static_cast<std::size_t>(node)].parent;
     if (node == kNoNode) return {};
@@ -216,6 +238,69 @@ Extents WindowAccess::extents(int node) {
     extents.width = Tk_Width(tkwin);
     extents.height = Tk_Height(tkwin);
     return extents;
+}
+
+// ttk's notebook names the tab under a point but gives no tab's rectangle:
+// each is found by asking along the strip, once per size of the notebook.
+Extents WindowAccess::tabHeading(const std::string& notebook, int index) {
+    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
+    if (tkwin == nullptr || index < 0) {
+        Tcl_ResetResult(interp_.tcl);
+        return {};
+    }
+    const int width = Tk_Width(tkwin);
+    const int height = Tk_Height(tkwin);
+    auto cached = std::find_if(strips_.begin(), strips_.end(), [&](const TabStrip& s) { return s.notebook == notebook; });
+    if (cached == strips_.end()) cached = strips_.insert(strips_.end(), TabStrip{notebook, -1, -1, {}});
+    if (cached->width != width || cached->height != height) {
+        cached->width = width;
+        cached->height = height;
+        cached->headings.clear();
+        const auto tabAt = [&](int x, int y) {
+            const std::string_view tab = tcl::textOf(tcl::run(interp_.tcl, {notebook, "identify", "tab", x, y}));
+            return tab.empty() ? -1 : std::atoi(std::string(tab).c_str());
+        };
+        constexpr int kStripDepth = 120;  // the headings lie within this of the top
+        const int depth = std::min(height, kStripDepth);
+        // A point on the first tab, then its height there.
+        int x0 = -1;
+        int y0 = -1;
+        for (int y = 0; y < depth && x0 < 0; ++y)
+            for (int x = 0; x < std::min(width, 60) && x0 < 0; ++x)
+                if (tabAt(x, y) >= 0) {
+                    x0 = x;
+                    y0 = y;
+                }
+        if (x0 >= 0) {
+            int bottom = y0;
+            while (bottom + 1 < depth && tabAt(x0, bottom + 1) >= 0) ++bottom;
+            const int across = (y0 + bottom) / 2;
+            // Along the strip: each tab's left and right edge.
+            for (int x = 0; x < width; ++x) {
+                const int tab = tabAt(x, across);
+                if (tab < 0) continue;
+                if (static_cast<std::size_t>(tab) >= cached->headings.size()) cached->headings.resize(static_cast<std::size_t>(tab) + 1);
+                Extents& e = cached->headings[static_cast<std::size_t>(tab)];
+                if (e.width == 0) e.x = x;
+                e.width = x - e.x + 1;
+            }
+            // Down each tab at its middle: its top and bottom (the chosen one stands taller).
+            for (std::size_t tab = 0; tab < cached->headings.size(); ++tab) {
+                Extents& e = cached->headings[tab];
+                if (e.width == 0) continue;
+                const int middle = e.x + e.width / 2;
+                int top = -1;
+                for (int y = 0; y < depth; ++y) {
+                    if (tabAt(middle, y) != static_cast<int>(tab)) continue;
+                    if (top < 0) top = y;
+                    e.y = top;
+                    e.height = y - top + 1;
+                }
+            }
+        }
+    }
+    return static_cast<std::size_t>(index) < cached->headings.size() ? cached->headings[static_cast<std::size_t>(index)]
+                                                                     : Extents{};
 }
 
 void WindowAccess::act(int node) { select(node, -1); }
@@ -239,7 +324,11 @@ void WindowAccess::perform(int node, int child) {
     const Node& target = model_.nodes[static_cast<std::size_t>(node)];
     switch (target.role) {
         case Role::PushButton: tcl::run(interp_.tcl, {target.path, "invoke"}); break;
-        case Role::ComboBox: tcl::run(interp_.tcl, {"ttk::combobox::Post", target.path}); break;
+        case Role::ComboBox:
+            // One on a page not shown would post a list no one can see, holding the grab.
+            if ((target.states & Showing) == 0) break;
+            tcl::run(interp_.tcl, {"ttk::combobox::Post", target.path});
+            break;
         case Role::PageTabList:
             if (child >= 0) tcl::run(interp_.tcl, {target.path, "select", child});
             break;
@@ -339,6 +428,13 @@ bool WindowAccess::onKey(XEvent* event) {
     return keySink_(keyEventOf(event->xkey));
 }
 
+void WindowAccess::syncTabs() {
+    for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
+        if (model_.nodes[n].role != Role::PageTabList) continue;
+        model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {model_.nodes[n].path, "index", "current"})));
+    }
+}
+
 void WindowAccess::checkActive() {
     activeCheckPending_ = false;
     if (window_ == nullptr) return;
@@ -370,7 +466,9 @@ void WindowAccess::onTkEvent(XEvent* event) {
     if (type == MapNotify || type == UnmapNotify) {
         const std::string_view combo = popdownOf != kNoNode ? std::string_view(model_.nodes[static_cast<std::size_t>(popdownOf)].path) : "";
         if (popdownOf == kNoNode || path.size() != combo.size() + std::strlen(".popdown")) return;
+        if (type == MapNotify) model_.showList(popdownOf, true);
         model_.setState(popdownOf, Expanded, type == MapNotify);
+        if (type == UnmapNotify) model_.showList(popdownOf, false);
         // A closed list gives the focus back to its combo box at once, so the
         // pick's result, set as the combo box's description before Tk moves
         // its own focus, is said on the object that has the focus.
@@ -381,10 +479,7 @@ void WindowAccess::onTkEvent(XEvent* event) {
         const char* name = reinterpret_cast<XVirtualEvent*>(event)->name;
         if (name == nullptr) return;
         if (std::strcmp(name, "NotebookTabChanged") == 0) {
-            for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
-                if (model_.nodes[n].role == Role::PageTabList && model_.nodes[n].path == path)
-                    model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {std::string(path), "index", "current"})));
-            }
+            syncTabs();
         } else if (std::strcmp(name, "ListboxSelect") == 0 && popdownOf != kNoNode) {
             focusListItem(popdownOf, chosenIndex(path));
         }
@@ -394,6 +489,9 @@ void WindowAccess::onTkEvent(XEvent* event) {
     const int detail = event->xfocus.detail;
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
+    // Tk moves the focus into a newly chosen tab before its notebook's event
+    // comes: the tab is told first, as a screen reader expects it.
+    syncTabs();
     if (popdownOf != kNoNode) {
         model_.setState(popdownOf, Expanded, true);
         focusListItem(popdownOf, chosenIndex(path));

@@ -67,6 +67,10 @@ private:
     int chosenIndex(std::string_view path) const;
     bool focusInside(int node) const;
     void detach();
+    // Brings the model's visible tabs in step with the notebooks'.
+    void syncTabs();
+    // The heading of a notebook's tab, relative to the notebook.
+    Extents tabHeading(const std::string& notebook, int index);
 
     Interp& interp_;
     WindowState* window_;
@@ -80,6 +84,14 @@ private:
         std::pair<WindowAccess*, int> pair{};
     };
     std::vector<Traced> traced_;  // one per selector; its address is the trace's data
+    // Where each notebook's tabs lie, found once per size of the notebook.
+    struct TabStrip {
+        std::string notebook;
+        int width = 0;
+        int height = 0;
+        std::vector<Extents> headings;
+    };
+    std::vector<TabStrip> strips_;
 };
 
 }  // namespace gui::a11y

@@ -103,6 +103,31 @@ TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
         << "an old result was said; Orca said:\n" << orca_->heard(from);
 }
 
+TEST_F(OrcaHears, EveryChangeOfTab) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    struct Step {
+        std::string key;
+        std::string tab;
+    };
+    const std::vector<Step> steps{{"ctrl+Tab", "5 Bant"},
+                                  {"ctrl+Tab", "6 Bant"},
+                                  {"ctrl+shift+Tab", "5 Bant"},
+                                  {"ctrl+Prior", "4 Bant"},
+                                  {"ctrl+Next", "5 Bant"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key + " to " + step.tab);
+        const std::size_t from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({step.key}));
+        const auto tab = orca_->waitFor([&](const std::string& s) { return contains(s, step.tab + " page tab"); }, from);
+        EXPECT_TRUE(tab) << "Orca said:\n" << orca_->heard(from);
+        if (tab) {
+            // And then where the focus is in it.
+            EXPECT_TRUE(saysSelector(1, *tab)) << "Orca said:\n" << orca_->heard(from);
+        }
+        orca_->settle();
+    }
+}
+
 // KP_Enter is Orca's own: it reads where the focus is, and the window does
 // nothing with the key.
 TEST_F(OrcaHears, WhereAmIReadsTheFocusedSelector) {

@@ -322,10 +322,48 @@ AtkLayer getLayer(AtkComponent* component) {
     return node != nullptr && node->role == Role::Frame ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
 }
 
+bool containsPoint(const gui::a11y::Extents& e, gint x, gint y) {
+    return e.width > 0 && e.height > 0 && x >= e.x && y >= e.y && x < e.x + e.width && y < e.y + e.height;
+}
+
+// Whether a showing node, or anything showing inside it, lies under the point
+// (screen coordinates): a page tab's own rectangle is its heading, its page
+// lies below it.
+bool holdsPoint(Accessible* a, int node, gint x, gint y) {
+    const Node* n = a->tree->nodeOf(a->window, node);
+    if (n == nullptr || (n->states & gui::a11y::Showing) == 0) return false;
+    if (containsPoint(a->tree->host().extents(a->window, node), x, y)) return true;
+    if (n->role != Role::PageTab) return false;
+    for (const int child : n->children)
+        if (holdsPoint(a, child, x, y)) return true;
+    return false;
+}
+
+// The child under a point: only what is showing, so never a page not shown
+// nor an entry of a closed list.
+AtkObject* refAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType type) {
+    Accessible* a = self(component);
+    if (a->window == kApplicationWindow) return nullptr;
+    const Node* node = nodeOf(component);
+    if (node == nullptr) return nullptr;
+    if (type == ATK_XY_WINDOW) {
+        const gui::a11y::Extents frame = a->tree->host().extents(a->window, gui::a11y::Model::kFrame);
+        x += frame.x;
+        y += frame.y;
+    }
+    for (const int child : node->children) {
+        if (!holdsPoint(a, child, x, y)) continue;
+        AtkObject* object = a->tree->objectOf(a->window, child);
+        return object != nullptr ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+    }
+    return nullptr;
+}
+
 void componentInit(gpointer iface, gpointer) {
     auto* component = static_cast<AtkComponentIface*>(iface);
     component->get_extents = getExtents;
     component->get_layer = getLayer;
+    component->ref_accessible_at_point = refAccessibleAtPoint;
 }
 
 // Text: a label's caption, offsets in characters.
@@ -424,7 +462,9 @@ void selectionInit(gpointer iface, gpointer) {
 // Action: "press" opens a combo box's list, "click" clicks a button.
 gboolean doAction(AtkAction* action, gint i) {
     Accessible* a = self(action);
-    if (i != 0 || nodeOf(action) == nullptr) return FALSE;
+    const Node* node = nodeOf(action);
+    // Nothing a user could not do: a selector on a page not shown stays shut.
+    if (i != 0 || node == nullptr || (node->states & gui::a11y::Showing) == 0) return FALSE;
     a->tree->host().act(a->window, a->node);
     return TRUE;
 }
