@@ -119,6 +119,13 @@ private:
         tcl::run(interp_.tcl, {"ttk::combobox", path, "-state", "readonly", "-values", entries,
                                "-width", selector.size.width, "-textvariable",
                                std::string(kSelectorVariable) + "(" + path + ")"});
+        // Space opens the list, as it does in other toolkits' drop-downs.
+        {
+            Tcl_Obj* post = Tcl_NewListObj(0, nullptr);
+            Tcl_ListObjAppendElement(nullptr, post, tcl::newString("ttk::combobox::Post"));
+            Tcl_ListObjAppendElement(nullptr, post, tcl::newString(path));
+            tcl::run(interp_.tcl, {"bind", path, "<Key-space>", post});
+        }
         PlacedElement& placed = window_.elements[index];
         if (selector.events && !selector.key.empty()) {
             placed.sendsEvents = true;

@@ -270,7 +270,10 @@ private:
             item.role = Role::ListItem;
             item.name = element.entries[i];
             item.parent = listId;
-            item.states = Selectable | Enabled;  // shown only while the list is open
+            // Shown only while the list is open. Not selectable, as GTK's menu
+            // items are not: a screen reader would follow every entry but the
+            // chosen one with "not selected".
+            item.states = Enabled;
             if (element.entries[i] == element.value) {
                 item.states |= Selected;
                 model_.nodes[static_cast<std::size_t>(listId)].selected = static_cast<int>(i);

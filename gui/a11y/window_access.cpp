@@ -89,6 +89,13 @@ void onActiveCheck(ClientData data) noexcept {
     }
 }
 
+void onListClosed(ClientData data) noexcept {
+    try {
+        static_cast<WindowAccess*>(data)->returnFocusFromList();
+    } catch (...) {
+    }
+}
+
 // An action from the accessibility bus, done when the loop services it.
 struct ActionEvent {
     Tcl_Event header;
@@ -158,6 +165,8 @@ void WindowAccess::detach() {
         Tcl_UntraceVar2(interp_.tcl, kSelectorVariable, traced.path.c_str(), kTraceFlags, onSelectorTrace, &traced.pair);
     if (activeCheckPending_) Tcl_CancelIdleCall(onActiveCheck, this);
     activeCheckPending_ = false;
+    if (closedList_ != kNoNode) Tcl_CancelIdleCall(onListClosed, this);
+    closedList_ = kNoNode;
     Tcl_DeleteEvents(
         [](Tcl_Event* event, ClientData data) noexcept -> int {
             return event->proc == serviceAction && reinterpret_cast<ActionEvent*>(event)->access == data ? 1 : 0;
@@ -428,6 +437,12 @@ bool WindowAccess::onKey(XEvent* event) {
     return keySink_(keyEventOf(event->xkey));
 }
 
+void WindowAccess::returnFocusFromList() {
+    const int combo = std::exchange(closedList_, kNoNode);
+    if (window_ == nullptr || combo == kNoNode) return;
+    if (focusInside(combo)) model_.focus(combo);
+}
+
 void WindowAccess::syncTabs() {
     for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
         if (model_.nodes[n].role != Role::PageTabList) continue;
@@ -469,10 +484,14 @@ void WindowAccess::onTkEvent(XEvent* event) {
         if (type == MapNotify) model_.showList(popdownOf, true);
         model_.setState(popdownOf, Expanded, type == MapNotify);
         if (type == UnmapNotify) model_.showList(popdownOf, false);
-        // A closed list gives the focus back to its combo box at once, so the
-        // pick's result, set as the combo box's description before Tk moves
-        // its own focus, is said on the object that has the focus.
-        if (type == UnmapNotify && focusInside(popdownOf)) model_.focus(popdownOf);
+        // A closed list gives the focus back to its combo box once the pick
+        // has been handled (Tk closes the list before the pick's event runs):
+        // the selector then already describes the new result, which is said
+        // once, with the selector, rather than again as a change.
+        if (type == UnmapNotify && focusInside(popdownOf) && closedList_ == kNoNode) {
+            closedList_ = popdownOf;
+            Tcl_DoWhenIdle(onListClosed, this);
+        }
         return;
     }
     if (type == VirtualEvent) {

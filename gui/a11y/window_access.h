@@ -57,6 +57,7 @@ public:
     bool onKey(XEvent* event);
     void onSelectorWritten(int node);
     void checkActive();
+    void returnFocusFromList();
     void perform(int node, int child);
 
 private:
@@ -76,6 +77,7 @@ private:
     WindowState* window_;
     Model model_;
     bool activeCheckPending_ = false;
+    int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
     std::function<bool(const KeyEvent&)> keySink_;
     struct Traced {
         std::string path;

@@ -126,9 +126,10 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
         *moved + 1);
     ASSERT_TRUE(described) << "no description change on the selector; events:\n" << log.dump();
     EXPECT_EQ(log.events()[*described].value, deger1);
-    // Heard while the focus is on the selector again, as Orca needs it.
+    // Already the description when the focus is back on the selector: said
+    // once, with the selector, not again as a change.
     if (back) {
-        EXPECT_GT(*described, *back) << log.dump();
+        EXPECT_LT(*described, *back) << log.dump();
     }
     const auto selected = log.waitFor(
         [&](const Event& e) { return e.type == "object:selection-changed" && inList(e); }, *intoList + 1, 0ms);
@@ -144,6 +145,25 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
     EXPECT_EQ(nameOf(chosen.front().get()), next);
     EXPECT_NE(firstDescendant(page.get(), [&](AtspiAccessible* n) { return textOf(n) == deger2; }), nullptr)
         << "no label reads \"" << deger2 << "\"";
+}
+
+// Space opens a closed selector's list, as it does in GTK; Escape closes it.
+TEST_F(ProgramKeys, SpaceOpensTheFocusedSelectorsList) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node box = selector(page.get(), 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }));
+    EventLog log(pid(), {"object:state-changed:expanded"});
+    ASSERT_NO_FATAL_FAILURE(type({"space"}));
+    EXPECT_TRUE(log.waitFor([&](const Event& e) { return e.detail1 == 1 && same(e.source.get(), box.get()); }))
+        << "no list opened; events:\n" << log.dump();
+    std::string popdown;
+    EXPECT_TRUE(tool({"xdotool", "search", "--onlyvisible", "--class", "ComboboxPopdown"}, &popdown));
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+    EXPECT_TRUE(eventually([&] { return !hasState(box.get(), ATSPI_STATE_EXPANDED); }));
 }
 
 // A screen reader's own commands need every key the window gets: a keystroke

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,7 +115,7 @@ void OrcaSpeech::readLog() {
         if (at == std::string_view::npos) continue;
         const std::string_view rest = line.substr(at + kSpeech.size());
         // "SPEECH OUTPUT: 'text'" and then, for most, the voice: "{'established': False}".
-        auto close = rest.find("'{");
+        auto close = std::min(rest.find("'{"), rest.find("' {"));
         if (close == std::string_view::npos) close = rest.rfind('\'');
         spoken_.emplace_back(rest.substr(0, close == std::string_view::npos ? rest.size() : close));
     }

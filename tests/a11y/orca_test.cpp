@@ -128,6 +128,32 @@ TEST_F(OrcaHears, EveryChangeOfTab) {
     }
 }
 
+// Moving in an open list says each colour and nothing about selection; a
+// pick says its result once.
+TEST_F(OrcaHears, AnOpenListSaysItsEntriesAndAPickItsResultOnce) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
+    const core::ChoiceList& choices = core::choiceList(1);
+    const std::string next(choices.entries[choices.defaultIndex + 1]);
+    colours.front() = next;
+    const std::string line = resultLines(core::BandScheme::Bands4, colours).first;
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down"}));
+    const auto entry = orca_->waitFor([&](const std::string& s) { return contains(s, next); }, from);
+    ASSERT_TRUE(entry) << "Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    ASSERT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, line); }, from))
+        << "Orca said:\n" << orca_->heard(from);
+    orca_->settle(1500ms);
+    std::size_t said = 0;
+    for (std::size_t i = from; i < orca_->spoken().size(); ++i) {
+        EXPECT_FALSE(contains(orca_->spoken()[i], "selected")) << "Orca said:\n" << orca_->heard(from);
+        said += contains(orca_->spoken()[i], line) ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1u) << "Orca said:\n" << orca_->heard(from);
+}
+
 // KP_Enter is Orca's own: it reads where the focus is, and the window does
 // nothing with the key.
 TEST_F(OrcaHears, WhereAmIReadsTheFocusedSelector) {

@@ -61,8 +61,10 @@ AtkRole atkRoleOf(Role role) {
         case Role::PageTabList: return ATK_ROLE_PAGE_TAB_LIST;
         case Role::PageTab: return ATK_ROLE_PAGE_TAB;
         case Role::ComboBox: return ATK_ROLE_COMBO_BOX;
-        case Role::List: return ATK_ROLE_LIST;
-        case Role::ListItem: return ATK_ROLE_LIST_ITEM;
+        // A combo box's entries, as GTK shows them: a menu of menu items,
+        // which a screen reader reads by name, with no "not selected".
+        case Role::List: return ATK_ROLE_MENU;
+        case Role::ListItem: return ATK_ROLE_MENU_ITEM;
         case Role::Label: return ATK_ROLE_LABEL;
         case Role::Image: return ATK_ROLE_IMAGE;
         case Role::PushButton: return ATK_ROLE_PUSH_BUTTON;
