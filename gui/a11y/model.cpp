@@ -274,6 +274,7 @@ private:
             // items are not: a screen reader would follow every entry but the
             // chosen one with "not selected".
             item.states = Enabled;
+            item.action = "click";
             if (element.entries[i] == element.value) {
                 item.states |= Selected;
                 model_.nodes[static_cast<std::size_t>(listId)].selected = static_cast<int>(i);

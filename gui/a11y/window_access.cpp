@@ -151,8 +151,14 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
     const std::string_view focusPath = tcl::textOf(focus);
     if (!focusPath.empty() && within(focusPath, window.path)) {
         model_.nodes[Model::kFrame].states |= Active;
-        const int node = focusNodeOf(focusPath);
-        if (node != kNoNode) model_.focus(node);
+        // In an open list: its combo box is expanded, the entry chosen there focused.
+        if (const int combo = comboOfPopdown(focusPath); combo != kNoNode) {
+            model_.showList(combo, true);
+            model_.setState(combo, Expanded, true);
+            focusListItem(combo, chosenIndex(focusPath));
+        } else if (const int node = focusNodeOf(focusPath); node != kNoNode) {
+            model_.focus(node);
+        }
     }
 }
 
@@ -233,6 +239,7 @@ Extents WindowAccess::extents(int node) {
         }
         return heading;
     }
+    if (asked.role == Role::ListItem) return entryExtents(node);
     while (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].path.empty())
         node = model_.nodes[static_cast<std::size_t>(node)].parent;
     if (node == kNoNode) return {};
@@ -247,6 +254,28 @@ Extents WindowAccess::extents(int node) {
     extents.width = Tk_Width(tkwin);
     extents.height = Tk_Height(tkwin);
     return extents;
+}
+
+// An entry of an open list: its line in the drop-down's list box.
+Extents WindowAccess::entryExtents(int item) {
+    const int list = model_.nodes[static_cast<std::size_t>(item)].parent;
+    const int combo = model_.nodes[static_cast<std::size_t>(list)].parent;
+    const std::string listbox = model_.nodes[static_cast<std::size_t>(combo)].path + ".popdown.f.l";
+    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, listbox.c_str(), Tk_MainWindow(interp_.tcl));
+    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) {
+        Tcl_ResetResult(interp_.tcl);
+        return {};
+    }
+    const std::vector<std::string> box = listOf(tcl::run(interp_.tcl, {listbox, "bbox", model_.indexInParent(item)}));
+    if (box.size() != 4) return {};  // scrolled out of sight
+    Extents e;
+    Tk_GetRootCoords(tkwin, &e.x, &e.y);
+    e.x += std::atoi(box[0].c_str());
+    e.y += std::atoi(box[1].c_str());
+    // The whole line, as wide as the list box, not only its text.
+    e.width = Tk_Width(tkwin) - std::atoi(box[0].c_str()) * 2;
+    e.height = std::atoi(box[3].c_str());
+    return e;
 }
 
 // ttk's notebook names the tab under a point but gives no tab's rectangle:
@@ -336,8 +365,26 @@ void WindowAccess::perform(int node, int child) {
         case Role::ComboBox:
             // One on a page not shown would post a list no one can see, holding the grab.
             if ((target.states & Showing) == 0) break;
+            // One list open at a time, as a click elsewhere closes the open one.
+            for (const Node& other : model_.nodes)
+                if (other.role == Role::ComboBox && (other.states & Expanded) != 0 && other.path != target.path)
+                    tcl::run(interp_.tcl, {"ttk::combobox::Unpost", other.path});
             tcl::run(interp_.tcl, {"ttk::combobox::Post", target.path});
             break;
+        case Role::ListItem: {
+            // A click on an entry: picked, and an open list closes as after a click.
+            const int index = model_.indexInParent(node);
+            const Node& combo = model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(target.parent)].parent)];
+            if ((combo.states & Expanded) != 0) {
+                const std::string listbox = combo.path + ".popdown.f.l";
+                tcl::run(interp_.tcl, {listbox, "selection", "clear", 0, "end"});
+                tcl::run(interp_.tcl, {listbox, "selection", "set", index});
+                tcl::run(interp_.tcl, {"ttk::combobox::LBSelected", listbox});
+            } else {
+                tcl::run(interp_.tcl, {"ttk::combobox::SelectEntry", combo.path, index});
+            }
+            break;
+        }
         case Role::PageTabList:
             if (child >= 0) tcl::run(interp_.tcl, {target.path, "select", child});
             break;

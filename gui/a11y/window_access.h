@@ -72,6 +72,7 @@ private:
     void syncTabs();
     // The heading of a notebook's tab, relative to the notebook.
     Extents tabHeading(const std::string& notebook, int index);
+    Extents entryExtents(int item);
 
     Interp& interp_;
     WindowState* window_;

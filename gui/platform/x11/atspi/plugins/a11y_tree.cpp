@@ -47,6 +47,7 @@ unsigned interfacesOf(Role role) {
         case Role::PageTabList:
         case Role::List: return Selection;
         case Role::ComboBox:
+        case Role::ListItem:
         case Role::PushButton: return Action;
         case Role::Image: return Image;
         default: return 0;
