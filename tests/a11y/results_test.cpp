@@ -113,5 +113,39 @@ TEST_F(ProgramResults, EveryStripIsNamedByItsColoursFromTheStart) {
     }
 }
 
+// A result line read word by word (flat review, say-all): each word with the
+// blank after it, the words before and after it, and the line as one sentence.
+TEST_F(ProgramResults, AResultLineIsReadWordByWord) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const std::string line = resultLines(core::BandScheme::Bands4, defaultColours(core::BandScheme::Bands4)).first;
+    ASSERT_EQ(line, "Direnç değeri 10.000R, toleransı ±5.");
+    Node label;
+    ASSERT_TRUE(eventually([&] {
+        label = firstDescendant(page.get(), [&](AtspiAccessible* n) { return textOf(n) == line; });
+        return label != nullptr;
+    }));
+    auto text = std::unique_ptr<AtspiText, Unref>(atspi_accessible_get_text_iface(label.get()));
+    ASSERT_NE(text, nullptr);
+    const auto piece = [](AtspiTextRange* range) {
+        std::string out = range != nullptr && range->content != nullptr ? range->content : "";
+        if (range != nullptr) {
+            g_free(range->content);
+            g_free(range);
+        }
+        return out;
+    };
+    GError* error = nullptr;
+    EXPECT_EQ(piece(atspi_text_get_string_at_offset(text.get(), 2, ATSPI_TEXT_GRANULARITY_WORD, &error)), "Direnç ");
+    EXPECT_EQ(piece(atspi_text_get_text_at_offset(text.get(), 8, ATSPI_TEXT_BOUNDARY_WORD_START, &error)), "değeri ");
+    EXPECT_EQ(piece(atspi_text_get_text_before_offset(text.get(), 8, ATSPI_TEXT_BOUNDARY_WORD_START, &error)),
+              "Direnç ");
+    EXPECT_EQ(piece(atspi_text_get_text_after_offset(text.get(), 8, ATSPI_TEXT_BOUNDARY_WORD_START, &error)),
+              "10.000R, ");
+    EXPECT_EQ(piece(atspi_text_get_string_at_offset(text.get(), 10, ATSPI_TEXT_GRANULARITY_SENTENCE, &error)), line);
+    if (error != nullptr) g_error_free(error);
+}
+
 }  // namespace
 }  // namespace a11ytest

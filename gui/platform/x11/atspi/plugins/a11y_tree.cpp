@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/a11y/text_units.h"
 #include "gui/platform/x11/atspi/plugin_api.h"
 
 namespace {
@@ -399,18 +400,52 @@ gunichar characterAt(AtkText* text, gint offset) {
 gint caretOffset(AtkText*) { return 0; }
 gint selectionCount(AtkText*) { return 0; }
 
-gchar* stringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-    // Every caption is one line: lines and paragraphs are the whole text.
-    const gint count = characterCount(text);
-    gint from = 0;
-    gint to = count;
-    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
-        from = std::min(std::max(offset, 0), count);
-        to = std::min(from + 1, count);
+gui::a11y::TextUnit unitOf(AtkTextBoundary boundary) {
+    using gui::a11y::TextUnit;
+    switch (boundary) {
+        case ATK_TEXT_BOUNDARY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_BOUNDARY_WORD_START: return TextUnit::WordStart;
+        case ATK_TEXT_BOUNDARY_WORD_END: return TextUnit::WordEnd;
+        case ATK_TEXT_BOUNDARY_SENTENCE_START: return TextUnit::SentenceStart;
+        case ATK_TEXT_BOUNDARY_SENTENCE_END: return TextUnit::SentenceEnd;
+        case ATK_TEXT_BOUNDARY_LINE_START: return TextUnit::LineStart;
+        case ATK_TEXT_BOUNDARY_LINE_END: return TextUnit::LineEnd;
     }
-    *start = from;
-    *end = to;
-    return getText(text, from, to);
+    return TextUnit::Whole;
+}
+
+gui::a11y::TextUnit unitOf(AtkTextGranularity granularity) {
+    using gui::a11y::TextUnit;
+    switch (granularity) {
+        case ATK_TEXT_GRANULARITY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_GRANULARITY_WORD: return TextUnit::WordStart;
+        case ATK_TEXT_GRANULARITY_SENTENCE: return TextUnit::SentenceStart;
+        case ATK_TEXT_GRANULARITY_LINE: return TextUnit::LineStart;
+        case ATK_TEXT_GRANULARITY_PARAGRAPH: return TextUnit::Whole;
+    }
+    return TextUnit::Whole;
+}
+
+gchar* textOfSpan(AtkText* text, gui::a11y::TextSpan span, gint* start, gint* end) {
+    *start = span.start;
+    *end = span.end;
+    return getText(text, span.start, span.end);
+}
+
+gchar* textAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAt(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textBeforeOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitBefore(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textAfterOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAfter(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* stringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAt(textOf(text), offset, unitOf(granularity)), start, end);
 }
 
 void textInit(gpointer iface, gpointer) {
@@ -421,6 +456,9 @@ void textInit(gpointer iface, gpointer) {
     text->get_caret_offset = caretOffset;
     text->get_n_selections = selectionCount;
     text->get_string_at_offset = stringAtOffset;
+    text->get_text_at_offset = textAtOffset;
+    text->get_text_before_offset = textBeforeOffset;
+    text->get_text_after_offset = textAfterOffset;
 }
 
 // Selection: the visible tab of a page tab list, the chosen entry of a list.
