@@ -119,6 +119,13 @@ private:
         tcl::run(interp_.tcl, {"ttk::combobox", path, "-state", "readonly", "-values", entries,
                                "-width", selector.size.width, "-textvariable",
                                std::string(kSelectorVariable) + "(" + path + ")"});
+        // Space opens the list, as it does in other toolkits' drop-downs.
+        {
+            Tcl_Obj* post = Tcl_NewListObj(0, nullptr);
+            Tcl_ListObjAppendElement(nullptr, post, tcl::newString("ttk::combobox::Post"));
+            Tcl_ListObjAppendElement(nullptr, post, tcl::newString(path));
+            tcl::run(interp_.tcl, {"bind", path, "<Key-space>", post});
+        }
         PlacedElement& placed = window_.elements[index];
         if (selector.events && !selector.key.empty()) {
             placed.sendsEvents = true;
@@ -137,6 +144,14 @@ private:
         if (button.size) command.add({"-width", button.size->width});
         if (button.font) command.add({"-style", buttonStyle(*button.font)});
         command.run(interp_.tcl);
+        // Return and the keypad's Enter press it as space does, as buttons
+        // of other toolkits take them.
+        for (const char* key : {"<Key-Return>", "<Key-KP_Enter>"}) {
+            Tcl_Obj* press = Tcl_NewListObj(0, nullptr);
+            Tcl_ListObjAppendElement(nullptr, press, tcl::newString("ttk::button::activate"));
+            Tcl_ListObjAppendElement(nullptr, press, tcl::newString(path));
+            tcl::run(interp_.tcl, {"bind", path, key, press});
+        }
         PlacedElement& placed = window_.elements[index];
         placed.sendsEvents = true;
         placed.eventName = button.key.empty() ? button.caption : button.key;

@@ -79,4 +79,7 @@ TEST_PACKAGES=(
     libglib2.0-bin
     libatspi2.0-dev
     strace
+    # Orca itself, for the tests that check what it says (its speech is only
+    # logged: no speech server is started).
+    orca
 )

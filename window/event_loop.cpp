@@ -25,13 +25,13 @@ PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const St
 
     const std::string* tabDeger = read.values.find(kTabGroupKey);
     if (tabDeger == nullptr) return PassResult::Continue;
+    // A screen reader stays on the selector after a pick, and AT-SPI can pick
+    // on a tab that is not shown: every tab's result reaches the user as its
+    // selectors' description, from the first pass on.
+    for (const TabKeys& keys : kTabKeys) describeTab(window, read.values, keys.scheme, strips);
     for (const TabKeys& keys : kTabKeys) {
         if (*tabDeger == keys.tabKey) {
             refreshTab(window, read.values, keys.scheme, strips);
-            // A screen reader stays on the selector after a pick: the new
-            // result reaches the user as that selector's description.
-            if (read.outcome == Outcome::Event && read.event != kTabGroupKey && read.values.find(read.event) != nullptr)
-                window.setAccessibleDescription(read.event, window.text(keys.firstLineKey));
             // After the refresh, so the clipboard gets exactly what is shown.
             if (read.outcome == Outcome::Event && read.event == kCopyEvent) copyResult(window, keys);
             break;

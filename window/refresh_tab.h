@@ -11,4 +11,9 @@ namespace window {
 // strip and puts the two result lines into its labels.
 void refreshTab(gui::Window& window, const gui::Values& values, core::BandScheme scheme, const Strips& strips);
 
+// What a screen reader hears of a tab, shown or not: each of its selectors
+// describes the tab's own first result line, and its strip is named by the
+// chosen colours. Nothing on screen changes.
+void describeTab(gui::Window& window, const gui::Values& values, core::BandScheme scheme, const Strips& strips);
+
 }  // namespace window

@@ -49,13 +49,47 @@ void Model::select(int node, int child) {
                                ? n.children[static_cast<std::size_t>(before)] : kNoNode;
     const int afterNode = child >= 0 && static_cast<std::size_t>(child) < n.children.size()
                               ? n.children[static_cast<std::size_t>(child)] : kNoNode;
+    if (n.role == Role::PageTabList) {
+        // Hidden first: a screen reader never sees two pages showing at once.
+        if (beforeNode != kNoNode) showInside(beforeNode, false);
+        if (afterNode != kNoNode) showInside(afterNode, true);
+    }
     if (beforeNode != kNoNode) setState(beforeNode, Selected, false);
     if (afterNode != kNoNode) setState(afterNode, Selected, true);
     if (listener != nullptr) listener->selectionChanged(node);
 }
 
+void Model::setShown(int node, bool shown) {
+    setState(node, Showing, shown);
+    setState(node, Visible, shown);
+}
+
+void Model::showInside(int node, bool shown) {
+    const Node& n = nodes.at(static_cast<std::size_t>(node));
+    for (const int child : n.children) {
+        if (n.role == Role::ComboBox) continue;  // its list: open or closed, not the page
+        setShown(child, shown);
+        showInside(child, shown);
+    }
+}
+
+void Model::showList(int comboBox, bool open) {
+    const Node& combo = nodes.at(static_cast<std::size_t>(comboBox));
+    for (const int list : combo.children) {
+        setShown(list, open);
+        for (const int item : nodes.at(static_cast<std::size_t>(list)).children) setShown(item, open);
+    }
+}
+
 void Model::focus(int node) {
-    if (node == focused_) return;
+    if (node == focused_) {
+        // Back in a window that was left: a screen reader hears where it is again.
+        if (node != kNoNode && (nodes.at(static_cast<std::size_t>(node)).states & Focused) == 0) {
+            setState(node, Focused, true);
+            if (listener != nullptr) listener->focused(node);
+        }
+        return;
+    }
     const int before = focused_;
     focused_ = node;
     if (before != kNoNode) setState(before, Focused, false);
@@ -63,6 +97,10 @@ void Model::focus(int node) {
         setState(node, Focused, true);
         if (listener != nullptr) listener->focused(node);
     }
+}
+
+void Model::blur() {
+    if (focused_ != kNoNode) setState(focused_, Focused, false);
 }
 
 std::string_view trimmedName(std::string_view caption) {
@@ -98,6 +136,13 @@ public:
 
     Model build(const std::vector<ElementView>& elements) {
         for (std::size_t i = 0; i < elements.size(); ++i) add(i, elements[i]);
+        // What the pages not shown hold is not on screen.
+        for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
+            const Node& group = model_.nodes[n];
+            if (group.role != Role::PageTabList) continue;
+            for (std::size_t t = 0; t < group.children.size(); ++t)
+                if (static_cast<int>(t) != group.selected) hideInside(group.children[t]);
+        }
         return std::move(model_);
     }
 
@@ -193,6 +238,15 @@ private:
         if (row != nullptr) row->nodes.push_back(id);
     }
 
+    void hideInside(int id) {
+        const Node& n = model_.nodes[static_cast<std::size_t>(id)];
+        if (n.role == Role::ComboBox) return;
+        for (const int child : n.children) {
+            model_.nodes[static_cast<std::size_t>(child)].states &= ~static_cast<unsigned>(Showing | Visible);
+            hideInside(child);
+        }
+    }
+
     int addSelector(Node node, const ElementView& element, const RowSeen* above, std::size_t column) {
         node.role = Role::ComboBox;
         node.action = "press";
@@ -209,13 +263,18 @@ private:
         Node list;
         list.role = Role::List;
         list.parent = id;
+        list.states = Enabled;  // shown only while it is open
         const int listId = append(std::move(list));
         for (std::size_t i = 0; i < element.entries.size(); ++i) {
             Node item;
             item.role = Role::ListItem;
             item.name = element.entries[i];
             item.parent = listId;
-            item.states = Selectable | Enabled;  // shown only while the list is open
+            // Shown only while the list is open. Not selectable, as GTK's menu
+            // items are not: a screen reader would follow every entry but the
+            // chosen one with "not selected".
+            item.states = Enabled;
+            item.action = "click";
             if (element.entries[i] == element.value) {
                 item.states |= Selected;
                 model_.nodes[static_cast<std::size_t>(listId)].selected = static_cast<int>(i);

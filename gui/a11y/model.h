@@ -89,13 +89,26 @@ public:
     void setText(int node, std::string_view text);
     void setState(int node, State state, bool on);
     // Marks child `child` of a page tab list or list selected (and the
-    // others not); kNoNode for none.
+    // others not); kNoNode for none. A page tab list shows the selected
+    // page's contents and hides the others', before it tells the selection.
     void select(int node, int child);
-    // Moves the focus to `node` (kNoNode: nowhere in the window).
+    // A combo box's list opened or closed: it and its entries are showing
+    // only while it is open.
+    void showList(int comboBox, bool open);
+    // Moves the focus to `node` (kNoNode: nowhere in the window). Given the
+    // node that has it after blur(), gives it back and tells it again.
     void focus(int node);
+    // The window lost the keyboard: the focused node keeps its place, not its
+    // focused state, as GTK's widgets do while their window is inactive.
+    void blur();
     int focusedNode() const { return focused_; }
 
 private:
+    // Showing and Visible on everything inside `node` (its page's contents),
+    // except the lists of combo boxes, which follow their own opening.
+    void showInside(int node, bool shown);
+    void setShown(int node, bool shown);
+
     int focused_ = kNoNode;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/interp.h"
+#include "gui/platform/accessibility.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/window_state.h"
@@ -60,7 +61,10 @@ std::string applicationName() {
 
 int onGenericEvent(ClientData data, XEvent* event) noexcept {
     try {
-        static_cast<WindowAccess*>(data)->onTkEvent(event);
+        auto* access = static_cast<WindowAccess*>(data);
+        // A key an assistive technology kept is dropped: 1 stops Tk's own handling.
+        if (event->type == KeyPress || event->type == KeyRelease) return access->onKey(event) ? 1 : 0;
+        access->onTkEvent(event);
     } catch (...) {
         // A widget gone under us: the next event brings the model back in step.
     }
@@ -81,6 +85,13 @@ char* onSelectorTrace(ClientData data, Tcl_Interp*, const char*, const char*, in
 void onActiveCheck(ClientData data) noexcept {
     try {
         static_cast<WindowAccess*>(data)->checkActive();
+    } catch (...) {
+    }
+}
+
+void onListClosed(ClientData data) noexcept {
+    try {
+        static_cast<WindowAccess*>(data)->returnFocusFromList();
     } catch (...) {
     }
 }
@@ -140,8 +151,14 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
     const std::string_view focusPath = tcl::textOf(focus);
     if (!focusPath.empty() && within(focusPath, window.path)) {
         model_.nodes[Model::kFrame].states |= Active;
-        const int node = focusNodeOf(focusPath);
-        if (node != kNoNode) model_.focus(node);
+        // In an open list: its combo box is expanded, the entry chosen there focused.
+        if (const int combo = comboOfPopdown(focusPath); combo != kNoNode) {
+            model_.showList(combo, true);
+            model_.setState(combo, Expanded, true);
+            focusListItem(combo, chosenIndex(focusPath));
+        } else if (const int node = focusNodeOf(focusPath); node != kNoNode) {
+            model_.focus(node);
+        }
     }
 }
 
@@ -154,6 +171,8 @@ void WindowAccess::detach() {
         Tcl_UntraceVar2(interp_.tcl, kSelectorVariable, traced.path.c_str(), kTraceFlags, onSelectorTrace, &traced.pair);
     if (activeCheckPending_) Tcl_CancelIdleCall(onActiveCheck, this);
     activeCheckPending_ = false;
+    if (closedList_ != kNoNode) Tcl_CancelIdleCall(onListClosed, this);
+    closedList_ = kNoNode;
     Tcl_DeleteEvents(
         [](Tcl_Event* event, ClientData data) noexcept -> int {
             return event->proc == serviceAction && reinterpret_cast<ActionEvent*>(event)->access == data ? 1 : 0;
@@ -198,6 +217,29 @@ std::vector<ElementView> WindowAccess::views() const {
 
 Extents WindowAccess::extents(int node) {
     if (window_ == nullptr || node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size()) return {};
+    const Node& asked = model_.nodes[static_cast<std::size_t>(node)];
+    // Not on screen (a page not shown, a closed list): no rectangle, so that
+    // neither a hit test nor a screen reader's comparison of rectangles takes
+    // it for what is on screen in its place.
+    if (node != Model::kFrame && (asked.states & Showing) == 0) return {};
+    if (asked.role == Role::PageTab && asked.parent != kNoNode) {
+        const std::string& notebook = model_.nodes[static_cast<std::size_t>(asked.parent)].path;
+        Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
+        if (tkwin == nullptr) {
+            Tcl_ResetResult(interp_.tcl);
+            return {};
+        }
+        Extents heading = tabHeading(notebook, model_.indexInParent(node));
+        int x = 0;
+        int y = 0;
+        Tk_GetRootCoords(tkwin, &x, &y);
+        if (heading.width > 0) {
+            heading.x += x;
+            heading.y += y;
+        }
+        return heading;
+    }
+    if (asked.role == Role::ListItem) return entryExtents(node);
     while (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].path.empty())
         node = model_.nodes[static_cast<std::size_t>(node)].parent;
     if (node == kNoNode) return {};
@@ -212,6 +254,91 @@ Extents WindowAccess::extents(int node) {
     extents.width = Tk_Width(tkwin);
     extents.height = Tk_Height(tkwin);
     return extents;
+}
+
+// An entry of an open list: its line in the drop-down's list box.
+Extents WindowAccess::entryExtents(int item) {
+    const int list = model_.nodes[static_cast<std::size_t>(item)].parent;
+    const int combo = model_.nodes[static_cast<std::size_t>(list)].parent;
+    const std::string listbox = model_.nodes[static_cast<std::size_t>(combo)].path + ".popdown.f.l";
+    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, listbox.c_str(), Tk_MainWindow(interp_.tcl));
+    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) {
+        Tcl_ResetResult(interp_.tcl);
+        return {};
+    }
+    const std::vector<std::string> box = listOf(tcl::run(interp_.tcl, {listbox, "bbox", model_.indexInParent(item)}));
+    if (box.size() != 4) return {};  // scrolled out of sight
+    Extents e;
+    Tk_GetRootCoords(tkwin, &e.x, &e.y);
+    e.x += std::atoi(box[0].c_str());
+    e.y += std::atoi(box[1].c_str());
+    // The whole line, as wide as the list box, not only its text.
+    e.width = Tk_Width(tkwin) - std::atoi(box[0].c_str()) * 2;
+    e.height = std::atoi(box[3].c_str());
+    return e;
+}
+
+// ttk's notebook names the tab under a point but gives no tab's rectangle:
+// each is found by asking along the strip, once per size of the notebook.
+Extents WindowAccess::tabHeading(const std::string& notebook, int index) {
+    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
+    if (tkwin == nullptr || index < 0) {
+        Tcl_ResetResult(interp_.tcl);
+        return {};
+    }
+    const int width = Tk_Width(tkwin);
+    const int height = Tk_Height(tkwin);
+    auto cached = std::find_if(strips_.begin(), strips_.end(), [&](const TabStrip& s) { return s.notebook == notebook; });
+    if (cached == strips_.end()) cached = strips_.insert(strips_.end(), TabStrip{notebook, -1, -1, {}});
+    if (cached->width != width || cached->height != height) {
+        cached->width = width;
+        cached->height = height;
+        cached->headings.clear();
+        const auto tabAt = [&](int x, int y) {
+            const std::string_view tab = tcl::textOf(tcl::run(interp_.tcl, {notebook, "identify", "tab", x, y}));
+            return tab.empty() ? -1 : std::atoi(std::string(tab).c_str());
+        };
+        constexpr int kStripDepth = 120;  // the headings lie within this of the top
+        const int depth = std::min(height, kStripDepth);
+        // A point on the first tab, then its height there.
+        int x0 = -1;
+        int y0 = -1;
+        for (int y = 0; y < depth && x0 < 0; ++y)
+            for (int x = 0; x < std::min(width, 60) && x0 < 0; ++x)
+                if (tabAt(x, y) >= 0) {
+                    x0 = x;
+                    y0 = y;
+                }
+        if (x0 >= 0) {
+            int bottom = y0;
+            while (bottom + 1 < depth && tabAt(x0, bottom + 1) >= 0) ++bottom;
+            const int across = (y0 + bottom) / 2;
+            // Along the strip: each tab's left and right edge.
+            for (int x = 0; x < width; ++x) {
+                const int tab = tabAt(x, across);
+                if (tab < 0) continue;
+                if (static_cast<std::size_t>(tab) >= cached->headings.size()) cached->headings.resize(static_cast<std::size_t>(tab) + 1);
+                Extents& e = cached->headings[static_cast<std::size_t>(tab)];
+                if (e.width == 0) e.x = x;
+                e.width = x - e.x + 1;
+            }
+            // Down each tab at its middle: its top and bottom (the chosen one stands taller).
+            for (std::size_t tab = 0; tab < cached->headings.size(); ++tab) {
+                Extents& e = cached->headings[tab];
+                if (e.width == 0) continue;
+                const int middle = e.x + e.width / 2;
+                int top = -1;
+                for (int y = 0; y < depth; ++y) {
+                    if (tabAt(middle, y) != static_cast<int>(tab)) continue;
+                    if (top < 0) top = y;
+                    e.y = top;
+                    e.height = y - top + 1;
+                }
+            }
+        }
+    }
+    return static_cast<std::size_t>(index) < cached->headings.size() ? cached->headings[static_cast<std::size_t>(index)]
+                                                                     : Extents{};
 }
 
 void WindowAccess::act(int node) { select(node, -1); }
@@ -235,7 +362,29 @@ void WindowAccess::perform(int node, int child) {
     const Node& target = model_.nodes[static_cast<std::size_t>(node)];
     switch (target.role) {
         case Role::PushButton: tcl::run(interp_.tcl, {target.path, "invoke"}); break;
-        case Role::ComboBox: tcl::run(interp_.tcl, {"ttk::combobox::Post", target.path}); break;
+        case Role::ComboBox:
+            // One on a page not shown would post a list no one can see, holding the grab.
+            if ((target.states & Showing) == 0) break;
+            // One list open at a time, as a click elsewhere closes the open one.
+            for (const Node& other : model_.nodes)
+                if (other.role == Role::ComboBox && (other.states & Expanded) != 0 && other.path != target.path)
+                    tcl::run(interp_.tcl, {"ttk::combobox::Unpost", other.path});
+            tcl::run(interp_.tcl, {"ttk::combobox::Post", target.path});
+            break;
+        case Role::ListItem: {
+            // A click on an entry: picked, and an open list closes as after a click.
+            const int index = model_.indexInParent(node);
+            const Node& combo = model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(target.parent)].parent)];
+            if ((combo.states & Expanded) != 0) {
+                const std::string listbox = combo.path + ".popdown.f.l";
+                tcl::run(interp_.tcl, {listbox, "selection", "clear", 0, "end"});
+                tcl::run(interp_.tcl, {listbox, "selection", "set", index});
+                tcl::run(interp_.tcl, {"ttk::combobox::LBSelected", listbox});
+            } else {
+                tcl::run(interp_.tcl, {"ttk::combobox::SelectEntry", combo.path, index});
+            }
+            break;
+        }
         case Role::PageTabList:
             if (child >= 0) tcl::run(interp_.tcl, {target.path, "select", child});
             break;
@@ -326,12 +475,35 @@ int WindowAccess::chosenIndex(std::string_view path) const {
     return indices.empty() ? -1 : std::atoi(indices.front().c_str());
 }
 
+bool WindowAccess::onKey(XEvent* event) {
+    if (window_ == nullptr || !keySink_) return false;
+    // Keys reach the window that has the focus, whichever of Tk's windows X
+    // delivered them to.
+    const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
+    if (focus.empty() || !within(focus, window_->path)) return false;
+    return keySink_(keyEventOf(event->xkey));
+}
+
+void WindowAccess::returnFocusFromList() {
+    const int combo = std::exchange(closedList_, kNoNode);
+    if (window_ == nullptr || combo == kNoNode) return;
+    if (focusInside(combo)) model_.focus(combo);
+}
+
+void WindowAccess::syncTabs() {
+    for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
+        if (model_.nodes[n].role != Role::PageTabList) continue;
+        model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {model_.nodes[n].path, "index", "current"})));
+    }
+}
+
 void WindowAccess::checkActive() {
     activeCheckPending_ = false;
     if (window_ == nullptr) return;
     const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
     const bool inside = !focus.empty() && within(focus, window_->path);
     model_.setState(Model::kFrame, Active, inside);
+    if (!inside) model_.blur();
 }
 
 void WindowAccess::onTkEvent(XEvent* event) {
@@ -356,21 +528,24 @@ void WindowAccess::onTkEvent(XEvent* event) {
     if (type == MapNotify || type == UnmapNotify) {
         const std::string_view combo = popdownOf != kNoNode ? std::string_view(model_.nodes[static_cast<std::size_t>(popdownOf)].path) : "";
         if (popdownOf == kNoNode || path.size() != combo.size() + std::strlen(".popdown")) return;
+        if (type == MapNotify) model_.showList(popdownOf, true);
         model_.setState(popdownOf, Expanded, type == MapNotify);
-        // A closed list gives the focus back to its combo box at once, so the
-        // pick's result, set as the combo box's description before Tk moves
-        // its own focus, is said on the object that has the focus.
-        if (type == UnmapNotify && focusInside(popdownOf)) model_.focus(popdownOf);
+        if (type == UnmapNotify) model_.showList(popdownOf, false);
+        // A closed list gives the focus back to its combo box once the pick
+        // has been handled (Tk closes the list before the pick's event runs):
+        // the selector then already describes the new result, which is said
+        // once, with the selector, rather than again as a change.
+        if (type == UnmapNotify && focusInside(popdownOf) && closedList_ == kNoNode) {
+            closedList_ = popdownOf;
+            Tcl_DoWhenIdle(onListClosed, this);
+        }
         return;
     }
     if (type == VirtualEvent) {
         const char* name = reinterpret_cast<XVirtualEvent*>(event)->name;
         if (name == nullptr) return;
         if (std::strcmp(name, "NotebookTabChanged") == 0) {
-            for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
-                if (model_.nodes[n].role == Role::PageTabList && model_.nodes[n].path == path)
-                    model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {std::string(path), "index", "current"})));
-            }
+            syncTabs();
         } else if (std::strcmp(name, "ListboxSelect") == 0 && popdownOf != kNoNode) {
             focusListItem(popdownOf, chosenIndex(path));
         }
@@ -380,6 +555,9 @@ void WindowAccess::onTkEvent(XEvent* event) {
     const int detail = event->xfocus.detail;
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
+    // Tk moves the focus into a newly chosen tab before its notebook's event
+    // comes: the tab is told first, as a screen reader expects it.
+    syncTabs();
     if (popdownOf != kNoNode) {
         model_.setState(popdownOf, Expanded, true);
         focusListItem(popdownOf, chosenIndex(path));

@@ -7,6 +7,7 @@
 #include <tk.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "gui/a11y/access_hooks.h"
+#include "gui/a11y/key_event.h"
 #include "gui/a11y/model.h"
 
 namespace gui {
@@ -40,6 +42,8 @@ public:
     void act(int node);
     void select(int node, int child);
     bool closed() const { return window_ == nullptr; }
+    // Where the window's keys go first; true from it keeps a key from the window.
+    void forwardKeys(std::function<bool(const KeyEvent&)> sink) { keySink_ = std::move(sink); }
 
     // AccessHooks
     void textSet(std::size_t element, std::string_view text) override;
@@ -49,8 +53,11 @@ public:
 
     // Tk's side: called from the handlers.
     void onTkEvent(XEvent* event);
+    // True when the key was kept by an assistive technology.
+    bool onKey(XEvent* event);
     void onSelectorWritten(int node);
     void checkActive();
+    void returnFocusFromList();
     void perform(int node, int child);
 
 private:
@@ -61,11 +68,18 @@ private:
     int chosenIndex(std::string_view path) const;
     bool focusInside(int node) const;
     void detach();
+    // Brings the model's visible tabs in step with the notebooks'.
+    void syncTabs();
+    // The heading of a notebook's tab, relative to the notebook.
+    Extents tabHeading(const std::string& notebook, int index);
+    Extents entryExtents(int item);
 
     Interp& interp_;
     WindowState* window_;
     Model model_;
     bool activeCheckPending_ = false;
+    int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
+    std::function<bool(const KeyEvent&)> keySink_;
     struct Traced {
         std::string path;
         int node;
@@ -73,6 +87,14 @@ private:
         std::pair<WindowAccess*, int> pair{};
     };
     std::vector<Traced> traced_;  // one per selector; its address is the trace's data
+    // Where each notebook's tabs lie, found once per size of the notebook.
+    struct TabStrip {
+        std::string notebook;
+        int width = 0;
+        int height = 0;
+        std::vector<Extents> headings;
+    };
+    std::vector<TabStrip> strips_;
 };
 
 }  // namespace gui::a11y

@@ -6,6 +6,10 @@
 // assistive technology is on, a second plugin puts every window's tree on the
 // AT-SPI bus. No thread, no bus is started for either.
 
+#include <tk.h>
+
+#include "gui/a11y/key_event.h"
+
 namespace gui {
 struct Interp;
 struct WindowState;
@@ -19,5 +23,8 @@ void onRead(Interp& interp, WindowState& window);
 
 // Before the interpreter goes: stops following the status and the tree.
 void shutdown();
+
+// A key as the window system gave it, as assistive technologies take it.
+KeyEvent keyEventOf(const XKeyEvent& key);
 
 }  // namespace gui::a11y

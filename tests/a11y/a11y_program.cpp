@@ -97,6 +97,17 @@ void ProgramOnDesktop::type(const std::vector<std::string>& keys) {
     ASSERT_TRUE(tool(argv)) << "xdotool is needed";
 }
 
+void ProgramOnDesktop::typeAnswering(const std::vector<std::string>& keys) {
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    windowtest::RunningProcess typing(argv);
+    ASSERT_TRUE(typing.started()) << "xdotool is needed";
+    const auto end = Clock::now() + 20s;
+    while (!typing.waitFor(0ms).has_value() && Clock::now() < end) pumpEvents(10ms);
+    ASSERT_TRUE(typing.waitFor(0ms).has_value()) << "xdotool did not finish";
+}
+
 Node ProgramOnDesktop::frame() {
     for (Node& child : children(app_.get())) {
         if (roleOf(child.get()) == ATSPI_ROLE_FRAME) return std::move(child);

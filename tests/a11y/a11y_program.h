@@ -49,6 +49,9 @@ protected:
 
     // Activates the window and types the keys as a person does.
     void type(const std::vector<std::string>& keys);
+    // The same, running this process's events meanwhile: for keys that reach
+    // a listener of this process, which must answer while the key waits.
+    void typeAnswering(const std::vector<std::string>& keys);
 
     // Navigation in the tree: `app_` must be set.
     Node frame();

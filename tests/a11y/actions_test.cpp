@@ -170,5 +170,58 @@ TEST_F(ProgramActions, AddressClickOpensItAsAClickDoes) {
     std::filesystem::remove_all(dir, ignored);
 }
 
+// Return and the keypad's Enter press the focused button, as space does, as
+// GTK's and Qt's buttons take them: "Çıkış" ends the program, the address
+// opens.
+struct KeyOnButton {
+    std::string name;
+    std::string key;
+    bool link;  // the address rather than "Çıkış"
+    friend std::ostream& operator<<(std::ostream& out, const KeyOnButton& c) { return out << c.name; }
+};
+
+class EnterOnAButton : public ProgramOnDesktop, public ::testing::WithParamInterface<KeyOnButton> {};
+
+TEST_P(EnterOnAButton, PressesIt) {
+    const KeyOnButton& c = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() / ("direnc-a11y-enter-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto record = dir / "argv";
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\necho \"$@\" > \"" << record.string() << "\"\n";
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ASSERT_NO_FATAL_FAILURE(startReadable({{"PATH", dir.string() + ":" + (path ? path : "")}}));
+    const std::string address(app::kWebAddress);
+    const Node button = firstDescendant(app_.get(), [&](AtspiAccessible* n) {
+        const AtspiRole role = roleOf(n);
+        return c.link ? ((role == ATSPI_ROLE_LINK || role == ATSPI_ROLE_PUSH_BUTTON) && nameOf(n) == address)
+                      : (role == ATSPI_ROLE_PUSH_BUTTON && nameOf(n) == "Çıkış");
+    });
+    ASSERT_NE(button, nullptr);
+    // Tab until the button has the focus.
+    for (int i = 0; i < 12 && !hasState(button.get(), ATSPI_STATE_FOCUSED); ++i) {
+        ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+        eventually([&] { return hasState(button.get(), ATSPI_STATE_FOCUSED); }, 1s);
+    }
+    ASSERT_TRUE(hasState(button.get(), ATSPI_STATE_FOCUSED)) << "Tab never reached " << describe(button.get());
+    ASSERT_NO_FATAL_FAILURE(type({c.key}));
+    if (c.link) {
+        EXPECT_TRUE(eventually([&] { return std::filesystem::exists(record); })) << "the address was not opened";
+        EXPECT_TRUE(stillRunning());
+    } else {
+        const std::optional<int> status = program_->waitFor(10s);
+        ASSERT_TRUE(status.has_value()) << c.key << " on \"Çıkış\" left the program running";
+        EXPECT_EQ(*status, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterOnAButton,
+                         ::testing::Values(KeyOnButton{"ReturnOnExit", "Return", false},
+                                           KeyOnButton{"KeypadEnterOnExit", "KP_Enter", false},
+                                           KeyOnButton{"ReturnOnTheAddress", "Return", true}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace a11ytest

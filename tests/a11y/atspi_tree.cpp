@@ -206,6 +206,24 @@ bool doAction(AtspiAccessible* node, const std::string& name) {
     return false;
 }
 
+Rect extentsOf(AtspiAccessible* node) {
+    auto component = iface(atspi_accessible_get_component_iface(node));
+    if (!component) return {};
+    ErrorSink error;
+    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
+    if (rect == nullptr) return {};
+    const Rect out{rect->x, rect->y, rect->width, rect->height};
+    g_free(rect);
+    return out;
+}
+
+Node childAtPoint(AtspiAccessible* node, int x, int y) {
+    auto component = iface(atspi_accessible_get_component_iface(node));
+    if (!component) return nullptr;
+    ErrorSink error;
+    return Node(atspi_component_get_accessible_at_point(component.get(), x, y, ATSPI_COORD_TYPE_SCREEN, &error));
+}
+
 std::vector<Node> selectedChildren(AtspiAccessible* node) {
     std::vector<Node> out;
     auto selection = iface(atspi_accessible_get_selection_iface(node));

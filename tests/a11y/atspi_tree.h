@@ -52,6 +52,17 @@ std::vector<std::string> actionNames(AtspiAccessible* node);
 bool doAction(AtspiAccessible* node, const std::string& name);
 std::vector<Node> selectedChildren(AtspiAccessible* node);
 bool selectChild(AtspiAccessible* node, int index);
+// A node's rectangle on the screen; all zero when it has none.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+Rect extentsOf(AtspiAccessible* node);
+// The child of `node` under a point of the screen, as a hit test asks it.
+Node childAtPoint(AtspiAccessible* node, int x, int y);
+
 // "Role 'name'" for messages.
 std::string describe(AtspiAccessible* node);
 

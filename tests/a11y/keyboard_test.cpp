@@ -126,9 +126,10 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
         *moved + 1);
     ASSERT_TRUE(described) << "no description change on the selector; events:\n" << log.dump();
     EXPECT_EQ(log.events()[*described].value, deger1);
-    // Heard while the focus is on the selector again, as Orca needs it.
+    // Already the description when the focus is back on the selector: said
+    // once, with the selector, not again as a change.
     if (back) {
-        EXPECT_GT(*described, *back) << log.dump();
+        EXPECT_LT(*described, *back) << log.dump();
     }
     const auto selected = log.waitFor(
         [&](const Event& e) { return e.type == "object:selection-changed" && inList(e); }, *intoList + 1, 0ms);
@@ -144,6 +145,82 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
     EXPECT_EQ(nameOf(chosen.front().get()), next);
     EXPECT_NE(firstDescendant(page.get(), [&](AtspiAccessible* n) { return textOf(n) == deger2; }), nullptr)
         << "no label reads \"" << deger2 << "\"";
+}
+
+// Space opens a closed selector's list, as it does in GTK; Escape closes it.
+TEST_F(ProgramKeys, SpaceOpensTheFocusedSelectorsList) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node box = selector(page.get(), 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }));
+    EventLog log(pid(), {"object:state-changed:expanded"});
+    ASSERT_NO_FATAL_FAILURE(type({"space"}));
+    EXPECT_TRUE(log.waitFor([&](const Event& e) { return e.detail1 == 1 && same(e.source.get(), box.get()); }))
+        << "no list opened; events:\n" << log.dump();
+    std::string popdown;
+    EXPECT_TRUE(tool({"xdotool", "search", "--onlyvisible", "--class", "ComboboxPopdown"}, &popdown));
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+    EXPECT_TRUE(eventually([&] { return !hasState(box.get(), ATSPI_STATE_EXPANDED); }));
+}
+
+// A screen reader's own commands need every key the window gets: a keystroke
+// listener hears each press and release, and a key it keeps for itself never
+// reaches the window.
+struct HeardKey {
+    AtspiEventType type;
+    guint keysym;
+    std::string text;
+};
+
+gboolean onKeystroke(AtspiDeviceEvent* stroke, void* data) {
+    auto* heard = static_cast<std::vector<HeardKey>*>(data);
+    heard->push_back({stroke->type, stroke->id, stroke->event_string != nullptr ? stroke->event_string : ""});
+    return stroke->id == 0xff54 ? TRUE : FALSE;  // keeps Down (XK_Down)
+}
+
+TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node first = selector(page.get(), 1);
+    const Node second = selector(page.get(), 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    ASSERT_TRUE(eventually([&] { return hasState(first.get(), ATSPI_STATE_FOCUSED); }));
+
+    std::vector<HeardKey> heard;
+    AtspiDeviceListener* listener = atspi_device_listener_new(onKeystroke, &heard, nullptr);
+    const AtspiKeyMaskType noModifiers = 0;
+    const AtspiKeyEventMask types = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
+    GError* error = nullptr;
+    // Its answer says whether it took a global grab, which this listener does not ask for.
+    atspi_register_keystroke_listener(listener, nullptr, noModifiers, types,
+                                      static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
+                                                                            ATSPI_KEYLISTENER_CANCONSUME),
+                                      &error);
+    ASSERT_EQ(error, nullptr) << error->message;
+
+    // Down is kept: the list stays closed.
+    ASSERT_NO_FATAL_FAILURE(typeAnswering({"Down"}));
+    pumpEvents(500ms);
+    EXPECT_FALSE(hasState(first.get(), ATSPI_STATE_EXPANDED)) << "a kept key opened the list";
+    // Tab is not: the focus moves on.
+    ASSERT_NO_FATAL_FAILURE(typeAnswering({"Tab"}));
+    EXPECT_TRUE(eventually([&] { return hasState(second.get(), ATSPI_STATE_FOCUSED); }))
+        << "the focus is on " << describe(focused().get());
+
+    atspi_deregister_keystroke_listener(listener, nullptr, noModifiers, types, nullptr);
+    g_object_unref(listener);
+    if (error != nullptr) g_error_free(error);
+
+    std::vector<std::string> seen;
+    for (const HeardKey& key : heard)
+        seen.push_back(std::string(key.type == ATSPI_KEY_PRESSED_EVENT ? "press " : "release ") + key.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press Down", "release Down", "press Tab", "release Tab"}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // opens no X connection of its own.
 #include "tests/a11y/a11y_program.h"
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,11 @@ TEST_F(AccessibilityOn, TreeOpensNoSecondXConnection) {
     // title, the one whose process strace started. It ends with strace's
     // process group.
     pid_t traced = -1;
+    // strace, ended by SIGKILL, would leave the program running on this
+    // display, where it takes the focus from the next tests' windows.
+    const std::unique_ptr<pid_t, void (*)(pid_t*)> endTraced(&traced, [](pid_t* p) {
+        if (*p > 0) testsupport::endProcess(*p);
+    });
     ASSERT_TRUE(eventually([&] {
         std::string ids;
         if (!tool({"xdotool", "search", "--all", "--onlyvisible", "--name", std::string(window::kWindowTitle)}, &ids))

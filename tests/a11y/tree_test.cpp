@@ -102,7 +102,8 @@ TEST_P(TabTree, SelectorsLinesAndStripReadAsTheTabShowsThem) {
         EXPECT_FALSE(hasState(box.get(), ATSPI_STATE_EXPANDED));
         EXPECT_TRUE(hasState(box.get(), ATSPI_STATE_FOCUSABLE));
         EXPECT_TRUE(hasAction(box.get(), "press"));
-        EXPECT_EQ(descriptionOf(box.get()), "") << "a description that starts empty";
+        // Every selector says its own tab's result, before any pick too.
+        EXPECT_EQ(descriptionOf(box.get()), resultLines(keys.scheme, defaultColours(keys.scheme)).first);
 
         // Named by its heading, which says so both ways.
         const std::vector<Node> headings = relationTargets(box.get(), ATSPI_RELATION_LABELLED_BY);

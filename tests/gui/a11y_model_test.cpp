@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,6 @@ TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
     const int combo = model.nodeOfElement(5);
     const int list = model.nodes[static_cast<std::size_t>(combo)].children[0];
     const std::vector<int> items = model.nodes[static_cast<std::size_t>(list)].children;
-    const int group = model.nodeOfElement(1);
 
     model.setText(label, "1.Bant   ");  // as shown already
     model.setDescription(combo, "");
@@ -156,7 +156,6 @@ TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
     model.setText(label, "Yeni");
     model.setDescription(combo, "Direnç değeri 10.000R");
     model.select(list, 0);
-    model.select(group, 0);
     model.focus(combo);
     model.focus(items[0]);
     const std::string s = std::to_string(gui::a11y::Selected);
@@ -167,9 +166,6 @@ TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
         "state " + std::to_string(items[1]) + " " + s + " off",
         "state " + std::to_string(items[0]) + " " + s + " on",
         "selection " + std::to_string(list),
-        "state " + std::to_string(model.nodes[static_cast<std::size_t>(group)].children[1]) + " " + s + " off",
-        "state " + std::to_string(model.nodes[static_cast<std::size_t>(group)].children[0]) + " " + s + " on",
-        "selection " + std::to_string(group),
         "state " + std::to_string(combo) + " " + f + " on",
         "focus " + std::to_string(combo),
         "state " + std::to_string(combo) + " " + f + " off",
@@ -178,6 +174,85 @@ TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
     };
     EXPECT_EQ(recorder.seen, expected);
     EXPECT_EQ(model.nodes[static_cast<std::size_t>(label)].name, "Yeni") << "a label is named by its text";
+}
+
+bool showing(const Model& model, int node) {
+    const unsigned both = gui::a11y::Showing | gui::a11y::Visible;
+    const unsigned states = model.nodes.at(static_cast<std::size_t>(node)).states & both;
+    EXPECT_TRUE(states == 0 || states == both) << "node " << node << ": showing and visible go together";
+    return states == both;
+}
+
+// Only the chosen tab's page is on screen: what the others hold is neither
+// showing nor visible, and a change of tab hides the old page before it
+// shows the new one and only then tells the new selection. A selector's list
+// shows only while it is open.
+TEST(A11yModel, OnlyTheChosenPageShowsAndATabChangeIsToldAfterThePagesChanged) {
+    Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
+    const int group = model.nodeOfElement(1);
+    const int fourBands = model.nodeOfElement(2);
+    const int fiveBands = model.nodeOfElement(7);
+    const std::vector<int> onFour{model.nodeOfElement(3), model.nodeOfElement(4), model.nodeOfElement(5),
+                                  model.nodeOfElement(6)};
+    const std::vector<int> onFive{model.nodeOfElement(8), model.nodeOfElement(9)};
+    const int combo = model.nodeOfElement(5);
+    const int list = model.nodes[static_cast<std::size_t>(combo)].children[0];
+
+    EXPECT_TRUE(showing(model, fourBands)) << "a tab's heading shows whichever tab is chosen";
+    EXPECT_TRUE(showing(model, fiveBands));
+    for (const int n : onFour) EXPECT_FALSE(showing(model, n)) << n;
+    for (const int n : onFive) EXPECT_TRUE(showing(model, n)) << n;
+    EXPECT_FALSE(showing(model, list));
+    EXPECT_TRUE(showing(model, model.nodeOfElement(11))) << "outside the tabs";
+
+    Recorder recorder;
+    model.listener = &recorder;
+    model.select(group, 0);
+    for (const int n : onFour) EXPECT_TRUE(showing(model, n)) << n;
+    for (const int n : onFive) EXPECT_FALSE(showing(model, n)) << n;
+    EXPECT_FALSE(showing(model, list)) << "a closed list stays hidden on a page that shows";
+    ASSERT_FALSE(recorder.seen.empty());
+    EXPECT_EQ(recorder.seen.back(), "selection " + std::to_string(group));
+    // Every "showing off" and "visible off" of the old page comes before the
+    // first "on" of the new one.
+    const std::string sh = " " + std::to_string(gui::a11y::Showing) + " ";
+    const std::string vi = " " + std::to_string(gui::a11y::Visible) + " ";
+    std::size_t lastOff = 0;
+    std::size_t firstOn = recorder.seen.size();
+    for (std::size_t i = 0; i < recorder.seen.size(); ++i) {
+        const std::string& e = recorder.seen[i];
+        if (e.find(sh) == std::string::npos && e.find(vi) == std::string::npos) continue;
+        if (e.ends_with(" off")) lastOff = i;
+        if (e.ends_with(" on")) firstOn = std::min(firstOn, i);
+    }
+    EXPECT_LT(lastOff, firstOn) << "the old page is hidden before the new one shows";
+    EXPECT_LT(firstOn, recorder.seen.size());
+
+    model.showList(combo, true);
+    EXPECT_TRUE(showing(model, list));
+    for (const int item : model.nodes[static_cast<std::size_t>(list)].children) EXPECT_TRUE(showing(model, item));
+    model.showList(combo, false);
+    EXPECT_FALSE(showing(model, list));
+}
+
+// Leaving the window and coming back: the focused selector is told again, as
+// GTK tells its focused widget when its window is activated again, so a
+// screen reader that heard the window says where the focus is in it.
+TEST(A11yModel, FocusIsToldAgainWhenTheWindowComesBack) {
+    Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
+    const int combo = model.nodeOfElement(5);
+    model.focus(combo);
+    Recorder recorder;
+    model.listener = &recorder;
+    const std::string f = std::to_string(gui::a11y::Focused);
+    const std::string c = std::to_string(combo);
+
+    model.blur();
+    model.focus(combo);
+    model.focus(combo);  // still there: nothing to tell
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"state " + c + " " + f + " off", "state " + c + " " + f + " on",
+                                                       "focus " + c}));
+    EXPECT_EQ(model.focusedNode(), combo);
 }
 
 }  // namespace

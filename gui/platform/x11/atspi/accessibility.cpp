@@ -3,6 +3,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     void startTree(const std::string& address);
     void moveTree(const std::string& address);
     void stop();
+    bool forwardKey(const KeyEvent& key);
 
     Interp& interp_;
     StatusWatch* watch_ = nullptr;
@@ -62,6 +64,7 @@ private:
     std::string readyBus_;  // the last bus that answered, named by the launcher
     std::string treeBus_;   // the bus the tree is on
     TreeBridge* tree_ = nullptr;
+    std::chrono::steady_clock::time_point keysPausedUntil_{};
     // Kept until the end, closed ones too: the tree and queued actions may
     // still name them.
     std::vector<std::unique_ptr<WindowAccess>> windows_;
@@ -179,8 +182,26 @@ void Accessibility::moveTree(const std::string& address) {
 void Accessibility::attach(WindowState& window) {
     std::unique_ptr<WindowAccess> access = WindowAccess::attach(interp_, window);
     if (access == nullptr) return;
+    access->forwardKeys([this](const KeyEvent& key) { return forwardKey(key); });
     windows_.push_back(std::move(access));
     if (tree_ != nullptr) tree_->windowsChanged();
+}
+
+// The bridge asks the registry, and through it every screen reader, about
+// each key and waits for the answer: normally a few milliseconds, but up to
+// the bus's time-out of 9 s when a listener hangs. After one such stall the
+// window takes its keys back for a while rather than stall at every key.
+bool Accessibility::forwardKey(const KeyEvent& key) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kStall = std::chrono::seconds(1);
+    constexpr auto kPause = std::chrono::seconds(30);
+    if (tree_ == nullptr) return false;
+    const auto start = Clock::now();
+    if (start < keysPausedUntil_) return false;
+    const bool kept = tree_->keyEvent(key);
+    const auto end = Clock::now();
+    if (end - start > kStall) keysPausedUntil_ = end + kPause;
+    return kept;
 }
 
 void Accessibility::stop() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/a11y/key_event.h"
 #include "gui/a11y/model.h"
 #include "gui/tcl/notifier.h"
 
@@ -57,6 +58,10 @@ public:
     // the one AT_SPI_BUS_ADDRESS names now. False, with the reason, when the
     // bridge could not be started again.
     virtual bool moveToNewBus(std::string& error) = 0;
+    // A key pressed or released in one of the host's windows, before the
+    // window acts on it; true when an assistive technology kept it for
+    // itself, and the window must not act on it.
+    virtual bool keyEvent(const KeyEvent& key) = 0;
 };
 
 }  // namespace gui::a11y

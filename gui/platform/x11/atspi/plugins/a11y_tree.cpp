@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/a11y/text_units.h"
 #include "gui/platform/x11/atspi/plugin_api.h"
 
 namespace {
@@ -47,6 +48,7 @@ unsigned interfacesOf(Role role) {
         case Role::PageTabList:
         case Role::List: return Selection;
         case Role::ComboBox:
+        case Role::ListItem:
         case Role::PushButton: return Action;
         case Role::Image: return Image;
         default: return 0;
@@ -61,8 +63,10 @@ AtkRole atkRoleOf(Role role) {
         case Role::PageTabList: return ATK_ROLE_PAGE_TAB_LIST;
         case Role::PageTab: return ATK_ROLE_PAGE_TAB;
         case Role::ComboBox: return ATK_ROLE_COMBO_BOX;
-        case Role::List: return ATK_ROLE_LIST;
-        case Role::ListItem: return ATK_ROLE_LIST_ITEM;
+        // A combo box's entries, as GTK shows them: a menu of menu items,
+        // which a screen reader reads by name, with no "not selected".
+        case Role::List: return ATK_ROLE_MENU;
+        case Role::ListItem: return ATK_ROLE_MENU_ITEM;
         case Role::Label: return ATK_ROLE_LABEL;
         case Role::Image: return ATK_ROLE_IMAGE;
         case Role::PushButton: return ATK_ROLE_PUSH_BUTTON;
@@ -155,9 +159,13 @@ public:
     // TreeBridge
     void windowsChanged() override { makeObjects(); }
     bool moveToNewBus(std::string& error) override;
+    bool keyEvent(const gui::a11y::KeyEvent& key) override;
 
 private:
     void makeObjects();
+    void announceStart(std::size_t window);
+    static gboolean announceAll(gpointer tree);
+    static constexpr guint kAnnounceDelayMs = 300;
 
     TreeHost& host_;
     std::string applicationName_;
@@ -168,6 +176,7 @@ private:
     gint gfdCount_ = 0;
     gint maxPriority_ = 0;
     bool acquired_ = false;
+    bool bridgeOn_ = false;
 };
 
 AtkObject* WindowListener::object(int node) const { return tree_.objectOf(window_, node); }
@@ -318,10 +327,48 @@ AtkLayer getLayer(AtkComponent* component) {
     return node != nullptr && node->role == Role::Frame ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
 }
 
+bool containsPoint(const gui::a11y::Extents& e, gint x, gint y) {
+    return e.width > 0 && e.height > 0 && x >= e.x && y >= e.y && x < e.x + e.width && y < e.y + e.height;
+}
+
+// Whether a showing node, or anything showing inside it, lies under the point
+// (screen coordinates): a page tab's own rectangle is its heading, its page
+// lies below it.
+bool holdsPoint(Accessible* a, int node, gint x, gint y) {
+    const Node* n = a->tree->nodeOf(a->window, node);
+    if (n == nullptr || (n->states & gui::a11y::Showing) == 0) return false;
+    if (containsPoint(a->tree->host().extents(a->window, node), x, y)) return true;
+    if (n->role != Role::PageTab) return false;
+    for (const int child : n->children)
+        if (holdsPoint(a, child, x, y)) return true;
+    return false;
+}
+
+// The child under a point: only what is showing, so never a page not shown
+// nor an entry of a closed list.
+AtkObject* refAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType type) {
+    Accessible* a = self(component);
+    if (a->window == kApplicationWindow) return nullptr;
+    const Node* node = nodeOf(component);
+    if (node == nullptr) return nullptr;
+    if (type == ATK_XY_WINDOW) {
+        const gui::a11y::Extents frame = a->tree->host().extents(a->window, gui::a11y::Model::kFrame);
+        x += frame.x;
+        y += frame.y;
+    }
+    for (const int child : node->children) {
+        if (!holdsPoint(a, child, x, y)) continue;
+        AtkObject* object = a->tree->objectOf(a->window, child);
+        return object != nullptr ? ATK_OBJECT(g_object_ref(object)) : nullptr;
+    }
+    return nullptr;
+}
+
 void componentInit(gpointer iface, gpointer) {
     auto* component = static_cast<AtkComponentIface*>(iface);
     component->get_extents = getExtents;
     component->get_layer = getLayer;
+    component->ref_accessible_at_point = refAccessibleAtPoint;
 }
 
 // Text: a label's caption, offsets in characters.
@@ -354,18 +401,52 @@ gunichar characterAt(AtkText* text, gint offset) {
 gint caretOffset(AtkText*) { return 0; }
 gint selectionCount(AtkText*) { return 0; }
 
-gchar* stringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-    // Every caption is one line: lines and paragraphs are the whole text.
-    const gint count = characterCount(text);
-    gint from = 0;
-    gint to = count;
-    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
-        from = std::min(std::max(offset, 0), count);
-        to = std::min(from + 1, count);
+gui::a11y::TextUnit unitOf(AtkTextBoundary boundary) {
+    using gui::a11y::TextUnit;
+    switch (boundary) {
+        case ATK_TEXT_BOUNDARY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_BOUNDARY_WORD_START: return TextUnit::WordStart;
+        case ATK_TEXT_BOUNDARY_WORD_END: return TextUnit::WordEnd;
+        case ATK_TEXT_BOUNDARY_SENTENCE_START: return TextUnit::SentenceStart;
+        case ATK_TEXT_BOUNDARY_SENTENCE_END: return TextUnit::SentenceEnd;
+        case ATK_TEXT_BOUNDARY_LINE_START: return TextUnit::LineStart;
+        case ATK_TEXT_BOUNDARY_LINE_END: return TextUnit::LineEnd;
     }
-    *start = from;
-    *end = to;
-    return getText(text, from, to);
+    return TextUnit::Whole;
+}
+
+gui::a11y::TextUnit unitOf(AtkTextGranularity granularity) {
+    using gui::a11y::TextUnit;
+    switch (granularity) {
+        case ATK_TEXT_GRANULARITY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_GRANULARITY_WORD: return TextUnit::WordStart;
+        case ATK_TEXT_GRANULARITY_SENTENCE: return TextUnit::SentenceStart;
+        case ATK_TEXT_GRANULARITY_LINE: return TextUnit::LineStart;
+        case ATK_TEXT_GRANULARITY_PARAGRAPH: return TextUnit::Whole;
+    }
+    return TextUnit::Whole;
+}
+
+gchar* textOfSpan(AtkText* text, gui::a11y::TextSpan span, gint* start, gint* end) {
+    *start = span.start;
+    *end = span.end;
+    return getText(text, span.start, span.end);
+}
+
+gchar* textAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAt(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textBeforeOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitBefore(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textAfterOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAfter(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* stringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    return textOfSpan(text, gui::a11y::unitAt(textOf(text), offset, unitOf(granularity)), start, end);
 }
 
 void textInit(gpointer iface, gpointer) {
@@ -376,6 +457,9 @@ void textInit(gpointer iface, gpointer) {
     text->get_caret_offset = caretOffset;
     text->get_n_selections = selectionCount;
     text->get_string_at_offset = stringAtOffset;
+    text->get_text_at_offset = textAtOffset;
+    text->get_text_before_offset = textBeforeOffset;
+    text->get_text_after_offset = textAfterOffset;
 }
 
 // Selection: the visible tab of a page tab list, the chosen entry of a list.
@@ -420,7 +504,9 @@ void selectionInit(gpointer iface, gpointer) {
 // Action: "press" opens a combo box's list, "click" clicks a button.
 gboolean doAction(AtkAction* action, gint i) {
     Accessible* a = self(action);
-    if (i != 0 || nodeOf(action) == nullptr) return FALSE;
+    const Node* node = nodeOf(action);
+    // Nothing a user could not do: a selector on a page not shown stays shut.
+    if (i != 0 || node == nullptr || (node->states & gui::a11y::Showing) == 0) return FALSE;
     a->tree->host().act(a->window, a->node);
     return TRUE;
 }
@@ -513,6 +599,30 @@ AtkObject* newAccessible(Tree* tree, std::size_t window, int node, Role role, co
     return object;
 }
 
+// ---- keys, which the bridge takes through ATK's listeners ----
+
+struct KeyListener {
+    guint id;
+    AtkKeySnoopFunc listener;
+    gpointer data;
+};
+
+std::vector<KeyListener>& keyListeners() {
+    static std::vector<KeyListener> listeners;
+    return listeners;
+}
+
+guint addKeyEventListener(AtkKeySnoopFunc listener, gpointer data) {
+    static guint lastId = 0;
+    if (listener == nullptr) return 0;
+    keyListeners().push_back(KeyListener{++lastId, listener, data});
+    return lastId;
+}
+
+void removeKeyEventListener(guint id) {
+    std::erase_if(keyListeners(), [id](const KeyListener& l) { return l.id == id; });
+}
+
 // ---- the root, as the bridge asks ATK for it ----
 
 AtkObject* getRoot() { return theTree != nullptr ? theTree->application() : nullptr; }
@@ -533,6 +643,21 @@ void Tree::makeObjects() {
         objects_.push_back(std::move(objects));
         g_signal_emit_by_name(application_, "children-changed::add", static_cast<guint>(w),
                               objects_.back()[gui::a11y::Model::kFrame]);
+        if (bridgeOn_) announceStart(w);
+    }
+}
+
+// A window found already active and focused is announced as one that has
+// just become so: a screen reader that heard nothing would keep talking
+// about the window it knew before.
+void Tree::announceStart(std::size_t window) {
+    const Model& model = host_.model(window);
+    AtkObject* frame = objectOf(window, Model::kFrame);
+    if (frame == nullptr || (model.nodes[Model::kFrame].states & gui::a11y::Active) == 0) return;
+    atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, TRUE);
+    g_signal_emit_by_name(frame, "activate");
+    if (AtkObject* focused = objectOf(window, model.focusedNode())) {
+        atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, TRUE);
     }
 }
 
@@ -542,6 +667,9 @@ bool Tree::start(std::string& error) {
     util->get_root = getRoot;
     util->get_toolkit_name = toolkitName;
     util->get_toolkit_version = toolkitVersion;
+    // Before the bridge starts: it adds its key listener as it does.
+    util->add_key_event_listener = addKeyEventListener;
+    util->remove_key_event_listener = removeKeyEventListener;
     application_ = newAccessible(this, kApplicationWindow, gui::a11y::Model::kApplication, Role::Application,
                                  applicationName_, "");
     makeObjects();
@@ -550,6 +678,11 @@ bool Tree::start(std::string& error) {
         error = "the AT-SPI bridge did not start";
         return false;
     }
+    bridgeOn_ = true;
+    // Only once the bridge has put the application on the desktop (its first
+    // turns of the loop): a screen reader drops events of an application it
+    // does not know yet.
+    g_timeout_add(kAnnounceDelayMs, announceAll, this);
     return true;
 }
 
@@ -562,6 +695,33 @@ bool Tree::moveToNewBus(std::string& error) {
         return false;
     }
     return true;
+}
+
+gboolean Tree::announceAll(gpointer data) {
+    auto* tree = static_cast<Tree*>(data);
+    if (theTree == tree) {
+        for (std::size_t w = 0; w < tree->objects_.size(); ++w) tree->announceStart(w);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Every listener hears every key, as GTK does it; one that keeps the key
+// keeps it from the window.
+bool Tree::keyEvent(const gui::a11y::KeyEvent& key) {
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.modifiers;
+    event.keyval = key.keysym;
+    std::string text = key.text;
+    event.string = text.data();
+    event.length = static_cast<gint>(text.size());
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    bool kept = false;
+    // A copy: a listener may remove itself while it is called.
+    const std::vector<KeyListener> listeners = keyListeners();
+    for (const KeyListener& l : listeners) kept = l.listener(&event, l.data) != 0 || kept;
+    return kept;
 }
 
 int Tree::prepare(std::vector<pollfd>& fds) {

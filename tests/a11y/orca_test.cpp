@@ -1,0 +1,169 @@
+// What a blind user hears from Orca, which runs on the test's private desktop
+// with its speech written down: the window and its focus when it appears, a
+// selector's result after a pick and after moving back to it, every change
+// of tab, and Orca's own where-am-I command.
+#include "tests/a11y/orca_speech.h"
+
+#include "tests/a11y/a11y_program.h"
+#include "window/window_layout.h"
+
+namespace a11ytest {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class OrcaHears : public ProgramOnDesktop {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
+        if (IsSkipped()) return;
+        std::string why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+        orca_ = std::make_unique<OrcaSpeech>(environmentOf(*session_));
+        if (!orca_->ready(why)) {
+            if (OrcaSpeech::program().empty() && !testsupport::runningUnderCi()) GTEST_SKIP() << why;
+            FAIL() << why;
+        }
+    }
+
+    // Starts the program and waits until Orca has had its say about it.
+    void startHeard() {
+        ASSERT_NO_FATAL_FAILURE(startReadable());
+        orca_->settle();
+    }
+
+    // The selector a key has just moved to, as Orca says it: its name, its
+    // role; its colour and description follow.
+    std::optional<std::size_t> saysSelector(int slotNumber, std::size_t from) {
+        const std::string name = selectorName(slotNumber) + " combo box";
+        return orca_->waitFor([&](const std::string& s) { return contains(s, name); }, from);
+    }
+
+    std::unique_ptr<OrcaSpeech> orca_;
+};
+
+TEST_F(OrcaHears, TheWindowAndItsFocusedSelectorWhenTheWindowAppears) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const std::string title(window::kWindowTitle);
+    const auto window = orca_->waitFor([&](const std::string& s) { return contains(s, title); });
+    ASSERT_TRUE(window) << "the window's title was not said; Orca said:\n" << orca_->heard();
+    const auto selector = saysSelector(1, *window);
+    EXPECT_TRUE(selector) << "the focused selector was not said; Orca said:\n" << orca_->heard();
+}
+
+TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
+    const auto nextOf = [](int slot, const std::string& colour) {
+        for (const core::BandSlot& s : core::slotsOf(core::BandScheme::Bands4)) {
+            if (s.number != slot) continue;
+            const auto& entries = s.choices->entries;
+            for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+                if (entries[i] == colour) return std::string(entries[i + 1]);
+        }
+        return std::string();
+    };
+
+    // 2.Bant: open its list, move one down and pick.
+    std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+    ASSERT_TRUE(saysSelector(2, from)) << orca_->heard(from);
+    colours[1] = nextOf(2, colours[1]);
+    const std::string afterSecond = resultLines(core::BandScheme::Bands4, colours).first;
+    from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down", "Return"}));
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, afterSecond); }, from))
+        << "the pick's result was not said; Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+
+    // Çarpan: the same.
+    from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+    ASSERT_TRUE(saysSelector(3, from)) << orca_->heard(from);
+    colours[2] = nextOf(3, colours[2]);
+    const std::string afterMultiplier = resultLines(core::BandScheme::Bands4, colours).first;
+    ASSERT_NE(afterMultiplier, afterSecond);
+    from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down", "Return"}));
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, afterMultiplier); }, from))
+        << "the pick's result was not said; Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+
+    // Back on 2.Bant: the result the window shows now, not that of its own pick.
+    from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
+    const auto back = saysSelector(2, from);
+    ASSERT_TRUE(back) << orca_->heard(from);
+    orca_->settle();
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, afterMultiplier); }, *back, 0ms))
+        << "Orca said:\n" << orca_->heard(from);
+    EXPECT_FALSE(orca_->waitFor([&](const std::string& s) { return contains(s, afterSecond); }, *back, 0ms))
+        << "an old result was said; Orca said:\n" << orca_->heard(from);
+}
+
+TEST_F(OrcaHears, EveryChangeOfTab) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    struct Step {
+        std::string key;
+        std::string tab;
+    };
+    const std::vector<Step> steps{{"ctrl+Tab", "5 Bant"},
+                                  {"ctrl+Tab", "6 Bant"},
+                                  {"ctrl+shift+Tab", "5 Bant"},
+                                  {"ctrl+Prior", "4 Bant"},
+                                  {"ctrl+Next", "5 Bant"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key + " to " + step.tab);
+        const std::size_t from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({step.key}));
+        const auto tab = orca_->waitFor([&](const std::string& s) { return contains(s, step.tab + " page tab"); }, from);
+        EXPECT_TRUE(tab) << "Orca said:\n" << orca_->heard(from);
+        if (tab) {
+            // And then where the focus is in it.
+            EXPECT_TRUE(saysSelector(1, *tab)) << "Orca said:\n" << orca_->heard(from);
+        }
+        orca_->settle();
+    }
+}
+
+// Moving in an open list says each colour and nothing about selection; a
+// pick says its result once.
+TEST_F(OrcaHears, AnOpenListSaysItsEntriesAndAPickItsResultOnce) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
+    const core::ChoiceList& choices = core::choiceList(1);
+    const std::string next(choices.entries[choices.defaultIndex + 1]);
+    colours.front() = next;
+    const std::string line = resultLines(core::BandScheme::Bands4, colours).first;
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down"}));
+    const auto entry = orca_->waitFor([&](const std::string& s) { return contains(s, next); }, from);
+    ASSERT_TRUE(entry) << "Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    ASSERT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, line); }, from))
+        << "Orca said:\n" << orca_->heard(from);
+    orca_->settle(1500ms);
+    std::size_t said = 0;
+    for (std::size_t i = from; i < orca_->spoken().size(); ++i) {
+        EXPECT_FALSE(contains(orca_->spoken()[i], "selected")) << "Orca said:\n" << orca_->heard(from);
+        said += contains(orca_->spoken()[i], line) ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1u) << "Orca said:\n" << orca_->heard(from);
+}
+
+// KP_Enter is Orca's own: it reads where the focus is, and the window does
+// nothing with the key.
+TEST_F(OrcaHears, WhereAmIReadsTheFocusedSelector) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"KP_Enter"}));
+    const auto said = orca_->waitFor(
+        [&](const std::string& s) { return contains(s, selectorName(1)) && contains(s, "combo box"); }, from);
+    EXPECT_TRUE(said) << "where-am-I said nothing of the selector; Orca said:\n" << orca_->heard(from);
+}
+
+}  // namespace
+}  // namespace a11ytest
