@@ -1,0 +1,58 @@
+#include "window/process_start.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "app_settings.h"
+
+namespace window {
+namespace {
+
+std::string utf8(const wchar_t* text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return {};
+    std::string out(static_cast<size_t>(bytes - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+// A handle that already leads somewhere other than a console (a file, a pipe).
+bool redirected(DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_CHAR &&
+           GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments(int, char**) {
+    std::vector<std::string> words;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return words;
+    for (int i = 1; i < count; ++i) words.push_back(utf8(wide[i]));
+    LocalFree(wide);
+    return words;
+}
+
+void attachStartingConsole() {
+    const bool outRedirected = redirected(STD_OUTPUT_HANDLE);
+    const bool errRedirected = redirected(STD_ERROR_HANDLE);
+    if (outRedirected && errRedirected) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    // The texts are UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
+    if (!outRedirected) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!errRedirected) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
+// Named after the program's taskbar identity; the installer looks for it.
+RunningMarker::RunningMarker() : handle_(CreateMutexW(nullptr, FALSE, app::kRunningMutex)) {}
+
+RunningMarker::~RunningMarker() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+}  // namespace window
