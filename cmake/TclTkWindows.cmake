@@ -1,7 +1,10 @@
 # The static Tcl/Tk 8.6 that scripts/build-windows.sh builds for Windows, in
 # DIRENC_WINDOWS_TCLTK (its install prefix). Static Tk is built against Tcl's
-# stubs, so the stub library follows the two; Tk's cursors and bitmaps come
-# from its own resource script, compiled into whatever links TclTk::TclTk.
+# stubs, so the stub library follows the two. Tk's cursors and bitmaps come
+# from its own resource script (tk_base.rc), which every program that opens
+# a window compiles into its resources: direnc_tk_resources(TARGET) for one
+# that has none of its own. One resource script a program: two would number
+# their icon images alike.
 set(DIRENC_WINDOWS_TCLTK "/var/cache/direnc-windows/tcltk-8.6.13" CACHE PATH
   "Install prefix of the static Tcl/Tk 8.6 built for Windows")
 set(_prefix "${DIRENC_WINDOWS_TCLTK}")
@@ -17,10 +20,13 @@ set(TK_LIBRARY "${_prefix}/lib/libtk86.a" CACHE FILEPATH "Tk library" FORCE)
 set(DIRENC_TK_FOUND_VERSION 8.6 CACHE INTERNAL "")
 message(STATUS "Tcl/Tk 8.6 for Windows: ${_prefix}")
 
-# Tk's resources, once, as an object library every program links.
+set(DIRENC_TK_RC_INCLUDES "${_prefix}/rc;${_prefix}/include")
 file(WRITE "${CMAKE_BINARY_DIR}/tk_resources.rc" "#include \"tk_base.rc\"\n")
-add_library(direnc_tk_resources OBJECT "${CMAKE_BINARY_DIR}/tk_resources.rc")
-target_include_directories(direnc_tk_resources PRIVATE "${_prefix}/rc" "${_prefix}/include")
+function(direnc_tk_resources target)
+  target_sources(${target} PRIVATE "${CMAKE_BINARY_DIR}/tk_resources.rc")
+endfunction()
+# windres finds tk_base.rc and what it includes here.
+include_directories(SYSTEM ${DIRENC_TK_RC_INCLUDES})
 
 if(NOT TARGET TclTk::TclTk)
   add_library(TclTk::TclTk INTERFACE IMPORTED)
@@ -29,5 +35,5 @@ if(NOT TARGET TclTk::TclTk)
     INTERFACE_INCLUDE_DIRECTORIES "${_prefix}/include"
     INTERFACE_COMPILE_DEFINITIONS "STATIC_BUILD"
     INTERFACE_LINK_LIBRARIES
-      "$<TARGET_OBJECTS:direnc_tk_resources>;${TK_LIBRARY};${TCL_LIBRARY};${_prefix}/lib/libtclstub86.a;netapi32;userenv;ws2_32;gdi32;comdlg32;imm32;comctl32;shell32;uuid;ole32;oleaut32;user32;advapi32;kernel32")
+      "${TK_LIBRARY};${TCL_LIBRARY};${_prefix}/lib/libtclstub86.a;netapi32;userenv;ws2_32;gdi32;comdlg32;imm32;comctl32;shell32;uuid;ole32;oleaut32;user32;advapi32;kernel32")
 endif()

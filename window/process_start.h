@@ -18,8 +18,10 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // from, if any, unless its output is already redirected. Elsewhere nothing.
 void attachStartingConsole();
 
-// While the returned handle lives, an installer can tell the program runs
-// and wait for it to end. Elsewhere it holds nothing.
+// Made before any window: on Windows it gives the process the taskbar
+// identity its Start-menu shortcut carries, and while it lives an installer
+// can tell the program runs and wait for it to end. Elsewhere it holds
+// nothing.
 class RunningMarker {
 public:
     RunningMarker();

@@ -2,10 +2,11 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 
-#include "app_settings.h"
+#include "window/app_settings.h"
 
 namespace window {
 namespace {
@@ -48,8 +49,17 @@ void attachStartingConsole() {
     if (!errRedirected) (void)std::freopen("CONOUT$", "w", stderr);
 }
 
-// Named after the program's taskbar identity; the installer looks for it.
-RunningMarker::RunningMarker() : handle_(CreateMutexW(nullptr, FALSE, app::kRunningMutex)) {}
+RunningMarker::RunningMarker() {
+    // The taskbar groups the window with the Start-menu shortcut, which
+    // carries the same ID; it must be set before the process shows anything.
+    const std::string_view id = app::kAppUserModelId;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, id.data(), static_cast<int>(id.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, id.data(), static_cast<int>(id.size()), wide.data(), n);
+    (void)SetCurrentProcessExplicitAppUserModelID(wide.c_str());
+    // Named after that ID; the installer and uninstaller wait while it exists.
+    handle_ = CreateMutexW(nullptr, FALSE, app::kRunningMutex);
+}
 
 RunningMarker::~RunningMarker() {
     if (handle_ != nullptr) CloseHandle(handle_);

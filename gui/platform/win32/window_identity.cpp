@@ -48,7 +48,9 @@ void announceWindow(Tk_Window toplevel, std::string_view) {
     const long outerHeight = height + frame.cy;
     const long x = area.left + std::max(0L, (area.right - area.left - outerWidth) / 2);
     const long y = area.top + std::max(0L, (area.bottom - area.top - outerHeight) / 2);
-    tcl::run(interp, {"wm", "geometry", Tk_PathName(toplevel), "+" + std::to_string(x) + "+" + std::to_string(y)});
+    char position[48];
+    std::snprintf(position, sizeof position, "+%ld+%ld", x, y);
+    tcl::run(interp, {"wm", "geometry", Tk_PathName(toplevel), position});
 }
 
 // Tk makes the window's big and small icons from the photos (WM_SETICON)
