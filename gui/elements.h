@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "gui/geometry.h"
+
 namespace gui {
 
 enum class Justify { Left, Center, Right };
@@ -18,17 +20,6 @@ enum class Justify { Left, Center, Right };
 struct Font {
     std::string family{};
     int points = 10;
-};
-
-// Labels, selectors and buttons: characters × lines. Canvases: pixels.
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-struct Point {
-    double x = 0;
-    double y = 0;
 };
 
 // One entry of a context menu: choosing it ends the read with `event`.

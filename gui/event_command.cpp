@@ -1,13 +1,13 @@
 #include "gui/event_command.h"
 
-#include <X11/XKBlib.h>
 #include <tk.h>
 
 #include <climits>
 #include <string>
 
+#include "gui/platform/desktop.h"
 #include "gui/shortcuts.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/window_state.h"
 
 namespace gui {
@@ -52,18 +52,14 @@ void onNamed(Interp& interp, WindowState& window, std::string_view event) {
 // ("<Control-Q>"), but Shift gives it as well, and so does Caps Lock on
 // another key (under the Turkish layout, the key of "ı" gives "I"). Only
 // the key whose own keysym, without Shift, is the letter counts.
-bool capsLockFormOf(Display* display, Tcl_Obj* keycodeWord, Tcl_Obj* stateWord, std::string_view letter) {
+bool capsLockFormOf(Tk_Window window, Tcl_Obj* keycodeWord, Tcl_Obj* stateWord, std::string_view letter) {
     int keycode = 0;
     int state = 0;
     if (Tcl_GetIntFromObj(nullptr, keycodeWord, &keycode) != TCL_OK ||
         Tcl_GetIntFromObj(nullptr, stateWord, &state) != TCL_OK)
         return false;
-    if ((state & LockMask) == 0 || (state & ShiftMask) != 0 || keycode < 0 || keycode > 255) return false;
-    const std::string name(letter);
-    const KeySym wanted = XStringToKeysym(name.c_str());
-    const unsigned int group = (static_cast<unsigned int>(state) >> 13) & 3U;
-    return wanted != NoSymbol &&
-           XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), static_cast<int>(group), 0) == wanted;
+    if ((state & LockMask) == 0 || (state & ShiftMask) != 0) return false;
+    return platform::isCapsLockFormOf(window, keycode, state, letter);
 }
 
 // A shortcut pressed in an open selector list or label menu closes it
@@ -81,7 +77,7 @@ void closePopupOf(Interp& interp, std::string_view widget) {
 bool onShortcut(Interp& interp, WindowState& window, int objc, Tcl_Obj* const objv[]) {
     if (objc < 9) return false;
     const std::string_view letter = tcl::textOf(objv[5]);
-    if (!letter.empty() && !capsLockFormOf(Tk_Display(window.tkWindow), objv[7], objv[8], letter)) return false;
+    if (!letter.empty() && !capsLockFormOf(window.tkWindow, objv[7], objv[8], letter)) return false;
     int popup = 0;
     if (Tcl_GetBooleanFromObj(nullptr, objv[4], &popup) == TCL_OK && popup != 0) closePopupOf(interp, tcl::textOf(objv[6]));
     onNamed(interp, window, tcl::textOf(objv[3]));

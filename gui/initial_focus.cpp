@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/interp.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/window_state.h"
 
 namespace gui {

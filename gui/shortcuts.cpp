@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gui/event_command.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/toolkit.h"
 
 namespace gui {

@@ -2,8 +2,8 @@
 
 #include <tcl.h>
 
-#include "gui/desktop_scale.h"
-#include "gui/tcl_call.h"
+#include "gui/scale.h"
+#include "gui/tcl/tcl_call.h"
 
 namespace gui {
 

@@ -8,17 +8,18 @@
 #include <string>
 #include <utility>
 
-#include "gui/a11y/accessibility.h"
-#include "gui/desktop_scale.h"
 #include "gui/event_command.h"
 #include "gui/initial_focus.h"
 #include "gui/interp.h"
-#include "gui/loop_deadline.h"
-#include "gui/notifier.h"
-#include "gui/scoped_env.h"
+#include "gui/platform/accessibility.h"
+#include "gui/platform/desktop.h"
+#include "gui/scale.h"
 #include "gui/shortcuts.h"
 #include "gui/steady_text_cursor.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/interpreter.h"
+#include "gui/tcl/loop_deadline.h"
+#include "gui/tcl/notifier.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/tk_scaling.h"
 #include "gui/window.h"
@@ -27,34 +28,15 @@
 #include "gui/window_state.h"
 
 namespace gui {
-namespace {
-
-// Loads Tk into a fresh interpreter; Tk's own reason on failure.
-bool initTk(Tcl_Interp* tclInterp) {
-    // Xlib reads the locale's whole compose table when Tk opens the display:
-    // half of Tk's start-up and about 1 MiB, for key sequences that only
-    // matter when typing text. No element of ours takes typed text.
-    ScopedEnv noCompose("XCOMPOSEFILE", "/dev/null");
-    if (Tcl_Init(tclInterp) != TCL_OK) return false;
-    skipTkScaleGuess(tclInterp);
-    return Tk_Init(tclInterp) == TCL_OK;
-}
-
-}  // namespace
 
 std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, Size largestWindow) {
     installPollNotifier();
-    Tcl_FindExecutable(argv0);
-    Tcl_Interp* tclInterp = Tcl_CreateInterp();
-    if (tclInterp == nullptr) {
-        reason = "cannot create a Tcl interpreter";
-        return nullptr;
-    }
+    Tcl_Interp* tclInterp = tcl::createInterpreter(argv0, reason);
+    if (tclInterp == nullptr) return nullptr;
     // Tk's own reason (no display, display refused, no library) is the most
     // useful thing to pass on.
-    if (!initTk(tclInterp)) {
-        reason = std::string(tcl::textOf(Tcl_GetObjResult(tclInterp)));
-        Tcl_DeleteInterp(tclInterp);
+    if (!platform::initTk(tclInterp)) {
+        reason = tcl::discardInterpreter(tclInterp);
         return nullptr;
     }
     auto interp = std::make_unique<Interp>();
@@ -65,15 +47,14 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
         // own, so windows can come and go while Tk lives on.
         tcl::run(tclInterp, {"wm", "withdraw", "."});
         // Likewise no input context for each widget window, each one a round
-        // trip to the X server.
+        // trip to the window system.
         tcl::run(tclInterp, {"tk", "useinputmethods", "0"});
         keepTextCursorSteady(tclInterp);
         // Before any widget exists, so every one is made at the desktop's scale.
-        const Tk_Window main = Tk_MainWindow(tclInterp);
-        Display* display = Tk_Display(main);
-        const int screen = Tk_ScreenNumber(main);
-        interp->scale = fittingScale(scaleForDpi(desktopDpi(display, screen)), largestWindow, workArea(display, screen));
-        applyDesktopScale(tclInterp, interp->scale);
+        const platform::Placement placement = platform::windowPlacement(tclInterp);
+        interp->scale = fittingScale(scaleForDpi(placement.dpi), largestWindow, placement.workArea);
+        platform::drawTextAtScale(tclInterp, interp->scale);
+        applyTkScaling(tclInterp, interp->scale);
     } catch (const Error& e) {
         reason = e.what();
         Tcl_DeleteInterp(tclInterp);

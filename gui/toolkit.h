@@ -4,24 +4,14 @@
 
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gui/elements.h"
+#include "gui/tcl/layer_error.h"
 
 namespace gui {
-
-// The layer's own short name, as the program names it to the user.
-inline constexpr std::string_view kLayerName = "tkrows";
-
-// Any misuse of the layer (unknown theme, unknown key, wrong element kind,
-// a Tcl error) is reported as this, with a message that names the culprit.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class Window;
 struct Interp;  // the Tcl interpreter and the layer's bookkeeping

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "gui/a11y/access_hooks.h"
-#include "gui/a11y/accessibility.h"
 #include "gui/interp.h"
-#include "gui/layer_error.h"
-#include "gui/loop_deadline.h"
-#include "gui/notifier.h"
-#include "gui/tcl_call.h"
+#include "gui/platform/accessibility.h"
+#include "gui/platform/desktop.h"
+#include "gui/tcl/layer_error.h"
+#include "gui/tcl/loop_deadline.h"
+#include "gui/tcl/notifier.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/toolkit.h"
 #include "gui/window_state.h"
 
@@ -99,9 +100,9 @@ constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 // Waits for the first queued event, the deadline, or the window's end.
 //
 // Tk's window-event source flushes the X connection and asks it for events
-// (four system calls) every time the event loop turns, even when nothing
+// (on X11, four system calls) every time the event loop turns, even when nothing
 // happened. So the loop lets that source run only when there is something for
-// it: a change made through us, events already in Xlib's queue, or anything
+// it: a change made through us, input already queued in the process, or anything
 // the loop ran that was not the deadline (a file handler, a timer of Tk's,
 // which may queue window events). An idle pass then costs a single poll().
 //
@@ -110,10 +111,9 @@ constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 // leaves is settled by the next read.
 void waitForEvent(Interp& interp, WindowState& window, LoopDeadline::Clock::time_point deadlineAt,
                   LoopDeadline::Clock::time_point settleEnd) {
-    Display* display = Tk_Display(window.tkWindow);
     const LoopDeadline deadline(deadlineAt);
     while (window.events.empty() && !deadline.reached() && !window.destroyed && Tk_GetNumMainWindows() > 0) {
-        if (interp.needsSettle || XQLength(display) > 0) {
+        if (interp.needsSettle || platform::hasQueuedInput(window.tkWindow)) {
             interp.needsSettle = false;
             while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
                 // Stopping early may leave more queued: the next read settles

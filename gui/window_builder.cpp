@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
-#include "gui/desktop_scale.h"
 #include "gui/event_command.h"
-#include "gui/layer_error.h"
-#include "gui/tcl_call.h"
+#include "gui/scale.h"
+#include "gui/tcl/layer_error.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/toolkit.h"
 
 namespace gui {

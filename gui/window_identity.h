@@ -1,6 +1,7 @@
 #pragma once
-// What a window manager reads to tell a window apart: its class, its icons,
-// the process behind it and a title every X client decodes alike.
+// What the desktop reads to tell a window apart: its class, its icons, the
+// process behind it and its title. The platform back end writes what Tk
+// leaves out.
 
 #include <span>
 #include <string>
@@ -19,24 +20,20 @@ namespace gui {
 // ASCII, which WM_CLASS cannot carry as Tk writes it.
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
-// Throws Error for a title longer than the X server takes in one property:
-// Xlib's answer to one is an error that ends the process.
+// Throws Error for a title the window system cannot carry (on X11, longer
+// than the server takes in one property: Xlib's answer to one is an error
+// that ends the process).
 void requireTitleFits(Interp& interp, std::string_view title);
 
-// Before the window manager sees the window, so it finds them as it takes
-// the window on: _NET_WM_PID, WM_CLIENT_MACHINE, and the title in WM_NAME.
-// The window is left withdrawn; `wm deiconify` shows it.
-// Tk stores the title there as raw UTF-8 labelled STRING (Latin-1), so other
-// clients would show "Ã§" for "ç"; it is replaced by STRING where the title
-// fits Latin-1 and UTF8_STRING otherwise, whatever the process's locale.
-// _NET_WM_NAME keeps Tk's UTF-8.
+// Before the window manager sees the window, so it finds what the platform
+// adds as it takes the window on (on X11: _NET_WM_PID, WM_CLIENT_MACHINE,
+// and the title in WM_NAME as every client decodes it). The window is left
+// withdrawn; `wm deiconify` shows it.
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout);
 
 // Once the window is on screen: decoding the PNGs takes a few milliseconds
-// that the first paint need not wait for, and window managers follow
-// _NET_WM_ICON when it changes. Every PNG is decoded, its pixels copied into
-// _NET_WM_ICON, and freed again. Throws Error for bytes the toolkit cannot
-// read.
+// that the first paint need not wait for, and the desktop follows the icons
+// when they change. Throws Error for bytes the toolkit cannot read.
 void showIcons(Interp& interp, WindowState& window, std::span<const std::span<const unsigned char>> iconPngs);
 
 }  // namespace gui

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/canvas_box.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/window.h"
 
 namespace gui {

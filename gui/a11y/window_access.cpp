@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "gui/interp.h"
-#include "gui/layer_error.h"
-#include "gui/tcl_call.h"
+#include "gui/tcl/layer_error.h"
+#include "gui/tcl/tcl_call.h"
 #include "gui/window_state.h"
 
 namespace gui::a11y {
@@ -104,6 +104,13 @@ int serviceAction(Tcl_Event* event, int flags) noexcept {
 }
 
 }  // namespace
+
+std::unique_ptr<WindowAccess> WindowAccess::attach(Interp& interp, WindowState& window) {
+    if (window.access != nullptr || window.destroyed || window.closedByUs) return nullptr;
+    auto access = std::make_unique<WindowAccess>(interp, window);
+    window.access = access.get();
+    return access;
+}
 
 WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp), window_(&window) {
     const std::string title(tcl::textOf(tcl::run(interp_.tcl, {"wm", "title", window.path})));

@@ -7,6 +7,7 @@
 #include <tk.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,10 @@ namespace gui::a11y {
 
 class WindowAccess final : public AccessHooks {
 public:
+    // The window's accessible side, made and linked to it; nullptr when it
+    // has one already or is closing.
+    static std::unique_ptr<WindowAccess> attach(Interp& interp, WindowState& window);
+
     WindowAccess(Interp& interp, WindowState& window);
     ~WindowAccess() override;
     WindowAccess(const WindowAccess&) = delete;

@@ -1,6 +1,7 @@
 // The scale taken from a DPI, and the DPI a desktop announces in its resource
 // database: no display needed.
-#include "gui/desktop_scale.h"
+#include "gui/platform/x11/desktop_scale.h"
+#include "gui/scale.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <vector>
 
-#include "gui/notifier.h"
+#include "gui/tcl/notifier.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&
 # accessibility plugins live in the program's private library folder.
 stray=$(cd "$root" && find . -type f ! -path './usr/bin/*' ! -path './usr/share/*' ! -path './usr/lib/*/direnc/*.so')
 [ -z "$stray" ] || fail "files installed outside usr/bin, usr/share and the plugin folder: $stray"
-for plugin in direnc-a11y-status.so direnc-a11y-tree.so; do
+for plugin in tkrows-atspi-status.so tkrows-atspi-tree.so; do
     found=$(cd "$root" && find ./usr/lib -path "*/direnc/$plugin")
     [ -n "$found" ] || fail "the accessibility plugin $plugin was not installed"
 done

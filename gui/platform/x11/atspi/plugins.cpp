@@ -1,4 +1,4 @@
-#include "gui/a11y/plugins.h"
+#include "gui/platform/x11/atspi/plugins.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -28,8 +28,8 @@ void* loadPluginEntry(const char* module, const char* entry, std::string& error)
     // (tests run from folders of their own).
     const std::array<std::string, 3> candidates{
         folder + "/" + module,
-        folder + "/" DIRENC_PLUGIN_RELATIVE_DIR "/" + module,
-        std::string(DIRENC_PLUGIN_BUILD_DIR "/") + module,
+        folder + "/" TKROWS_PLUGIN_RELATIVE_DIR "/" + module,
+        std::string(TKROWS_PLUGIN_BUILD_DIR "/") + module,
     };
     error.clear();
     for (const std::string& path : candidates) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/a11y/plugin_api.h"
+#include "gui/platform/x11/atspi/plugin_api.h"
 
 namespace {
 
@@ -470,7 +470,7 @@ GType typeFor(unsigned interfaces) {
     if (types[interfaces] != 0) return types[interfaces];
     const GTypeInfo info{sizeof(AccessibleClass), nullptr, nullptr, classInit, nullptr, nullptr,
                          sizeof(Accessible),      0,       nullptr,  nullptr};
-    const std::string name = "DirencAccessible" + std::to_string(interfaces);
+    const std::string name = "TkrowsAccessible" + std::to_string(interfaces);
     const GType type = g_type_register_static(ATK_TYPE_OBJECT, name.c_str(), &info, GTypeFlags{});
     const GInterfaceInfo component{componentInit, nullptr, nullptr};
     g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
@@ -576,7 +576,7 @@ void Tree::dispatch(std::span<pollfd> fds) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) gui::a11y::TreeBridge* direnc_start_tree(
+extern "C" __attribute__((visibility("default"))) gui::a11y::TreeBridge* tkrows_start_tree(
     gui::a11y::TreeHost* host, const char* busAddress, const char* applicationName, const char* toolkitVersion,
     std::string* error) {
     (void)busAddress;  // the bridge takes it from AT_SPI_BUS_ADDRESS, which the program sets around this call

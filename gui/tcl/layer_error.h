@@ -1,12 +1,21 @@
 #pragma once
 // How the layer words a misuse: its own name first, the culprit in quotes.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "gui/toolkit.h"
-
 namespace gui {
+
+// The layer's own short name, as the program names it to the user.
+inline constexpr std::string_view kLayerName = "tkrows";
+
+// Any misuse of the layer (unknown theme, unknown key, wrong element kind,
+// a Tcl error) is reported as this, with a message that names the culprit.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 [[noreturn]] inline void fail(const std::string& what) { throw Error(std::string(kLayerName) + ": " + what); }
 

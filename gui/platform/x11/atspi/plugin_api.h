@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui/a11y/model.h"
-#include "gui/notifier.h"
+#include "gui/tcl/notifier.h"
 
 namespace gui::a11y {
 
@@ -61,17 +61,17 @@ public:
 // Entry points, looked up with dlsym.
 extern "C" {
 // nullptr when the session bus cannot be reached.
-using DirencOpenStatusWatch = gui::a11y::StatusWatch* (*)(const char* sessionAddress,
+using OpenStatusWatchEntry = gui::a11y::StatusWatch* (*)(const char* sessionAddress,
                                                           gui::a11y::StatusCallback callback, void* context);
 // nullptr, with the reason in `error`, when the bridge does not start.
-using DirencStartTree = gui::a11y::TreeBridge* (*)(gui::a11y::TreeHost* host, const char* busAddress,
+using StartTreeEntry = gui::a11y::TreeBridge* (*)(gui::a11y::TreeHost* host, const char* busAddress,
                                                    const char* applicationName, const char* toolkitVersion,
                                                    std::string* error);
 }
 
 namespace gui::a11y {
-inline constexpr const char* kStatusPlugin = "direnc-a11y-status.so";
-inline constexpr const char* kStatusEntry = "direnc_open_status_watch";
-inline constexpr const char* kTreePlugin = "direnc-a11y-tree.so";
-inline constexpr const char* kTreeEntry = "direnc_start_tree";
+inline constexpr const char* kStatusPlugin = "tkrows-atspi-status.so";
+inline constexpr const char* kStatusEntry = "tkrows_open_status_watch";
+inline constexpr const char* kTreePlugin = "tkrows-atspi-tree.so";
+inline constexpr const char* kTreeEntry = "tkrows_start_tree";
 }  // namespace gui::a11y

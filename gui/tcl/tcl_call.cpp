@@ -1,6 +1,6 @@
-#include "gui/tcl_call.h"
+#include "gui/tcl/tcl_call.h"
 
-#include "gui/toolkit.h"
+#include "gui/tcl/layer_error.h"
 
 namespace gui::tcl {
 

@@ -1,4 +1,4 @@
-#include "gui/notifier.h"
+#include "gui/tcl/notifier.h"
 
 #include <tcl.h>
 

@@ -1,4 +1,4 @@
-#include "gui/url_opener.h"
+#include "gui/platform/url_opener.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "gui/desktop_scale.h"
+#include "gui/platform/x11/desktop_scale.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,28 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gui/scale.h"
+
 namespace gui {
-
-double scaleForDpi(double dpi) {
-    if (!std::isfinite(dpi) || dpi <= 0) return 1;
-    const double quarters = std::round(dpi / kBaseDpi * 4) / 4;
-    if (quarters < 1) return 1;
-    return quarters > kLargestScale ? kLargestScale : quarters;
-}
-
-int scaledPixels(int pixels, double scale) {
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * scale));
-}
-
-double fittingScale(double scale, Size window, Size area) {
-    double fitting = std::floor(scale * 4) / 4;
-    const auto fits = [&](double s) {
-        return scaledPixels(window.width + kFrameAllowance.width, s) <= area.width &&
-               scaledPixels(window.height + kFrameAllowance.height, s) <= area.height;
-    };
-    while (fitting > 1 && !fits(fitting)) fitting -= 0.25;
-    return fitting < 1 ? 1 : fitting;
-}
 
 std::optional<double> dpiFromSetting(const char* value) {
     if (value == nullptr) return std::nullopt;

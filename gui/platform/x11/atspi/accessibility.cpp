@@ -1,4 +1,4 @@
-#include "gui/a11y/accessibility.h"
+#include "gui/platform/accessibility.h"
 
 #include <tcl.h>
 #include <tk.h>
@@ -14,14 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "gui/a11y/plugin_api.h"
-#include "gui/a11y/plugins.h"
 #include "gui/a11y/window_access.h"
 #include "gui/interp.h"
-#include "gui/notifier.h"
-#include "gui/scoped_env.h"
-#include "gui/toolkit.h"
-#include "gui/window_state.h"
+#include "gui/platform/x11/atspi/plugin_api.h"
+#include "gui/platform/x11/atspi/plugins.h"
+#include "gui/tcl/layer_error.h"
+#include "gui/tcl/notifier.h"
+#include "gui/tcl/scoped_env.h"
 
 namespace gui::a11y {
 namespace {
@@ -78,7 +77,7 @@ void Accessibility::startWatching() {
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (session == nullptr || *session == '\0') return;  // never a bus of our own
     std::string error;
-    auto open = reinterpret_cast<DirencOpenStatusWatch>(loadPluginEntry(kStatusPlugin, kStatusEntry, error));
+    auto open = reinterpret_cast<OpenStatusWatchEntry>(loadPluginEntry(kStatusPlugin, kStatusEntry, error));
     if (open == nullptr) return;  // no plugin installed: nothing to follow
     watch_ = open(session, onStatus, this);
     if (watch_ != nullptr) followWatch();
@@ -158,7 +157,7 @@ void Accessibility::startTree() {
     const std::string address = watch_->accessibilityBusAddress();
     if (address.empty()) return;  // asked again at the next change of the status
     std::string error;
-    auto start = reinterpret_cast<DirencStartTree>(loadPluginEntry(kTreePlugin, kTreeEntry, error));
+    auto start = reinterpret_cast<StartTreeEntry>(loadPluginEntry(kTreePlugin, kTreeEntry, error));
     if (start == nullptr) {
         treeFailed_ = true;
         report("no accessibility tree: " + error);
@@ -181,9 +180,9 @@ void Accessibility::startTree() {
 }
 
 void Accessibility::attach(WindowState& window) {
-    if (window.access != nullptr || window.destroyed || window.closedByUs) return;
-    windows_.push_back(std::make_unique<WindowAccess>(interp_, window));
-    window.access = windows_.back().get();
+    std::unique_ptr<WindowAccess> access = WindowAccess::attach(interp_, window);
+    if (access == nullptr) return;
+    windows_.push_back(std::move(access));
     if (tree_ != nullptr) tree_->windowsChanged();
 }
 
@@ -207,7 +206,7 @@ void onRead(Interp& interp, WindowState& window) {
         theAccessibility = new Accessibility(interp);
         theAccessibility->startWatching();
     }
-    if (theAccessibility->treeOn() && window.access == nullptr) theAccessibility->attach(window);
+    if (theAccessibility->treeOn()) theAccessibility->attach(window);
 }
 
 void shutdown() { delete std::exchange(theAccessibility, nullptr); }

@@ -1,4 +1,4 @@
-#include "gui/loop_deadline.h"
+#include "gui/tcl/loop_deadline.h"
 
 namespace gui {
 namespace {

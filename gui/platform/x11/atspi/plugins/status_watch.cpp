@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "gui/a11y/plugin_api.h"
+#include "gui/platform/x11/atspi/plugin_api.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) gui::a11y::StatusWatch* direnc_open_status_watch(
+extern "C" __attribute__((visibility("default"))) gui::a11y::StatusWatch* tkrows_open_status_watch(
     const char* sessionAddress, gui::a11y::StatusCallback callback, void* context) {
     if (sessionAddress == nullptr || *sessionAddress == '\0') return nullptr;
     sd_bus* bus = nullptr;

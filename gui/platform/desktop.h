@@ -1,0 +1,56 @@
+#pragma once
+// The one seam between the layer and the desktop it runs on: everything the
+// layer asks of the window system beyond Tk itself. One back end implements
+// it per platform (gui/platform/x11/ on Linux); the rest of the layer never
+// talks to the window system directly. Opening a web address
+// (url_opener.h) and the accessibility side (accessibility.h) belong to the
+// seam too. The back ends know Tcl and Tk, never the layer's element kinds.
+
+#include <tcl.h>
+#include <tk.h>
+
+#include <span>
+#include <string_view>
+
+#include "gui/geometry.h"
+
+namespace gui::platform {
+
+// Loads Tk into an interpreter whose Tcl is initialised, with what this
+// desktop needs around that; false with Tk's own reason as the
+// interpreter's result.
+bool initTk(Tcl_Interp* interp);
+
+// Where a new window will open: the DPI the desktop asks for there, and the
+// screen pixels a window (with its frame) may take.
+struct Placement {
+    double dpi = 96;
+    Size workArea{};
+};
+Placement windowPlacement(Tcl_Interp* interp);
+
+// Makes the platform's text rendering follow `scale` as layout does, before
+// any widget exists (`tk scaling` itself is set by the layer).
+void drawTextAtScale(Tcl_Interp* interp, double scale);
+
+// Throws Error for a title the window system cannot carry.
+void requireTitleFits(Tcl_Interp* interp, std::string_view title);
+
+// Called once the toplevel exists, withdrawn, before it is first shown:
+// what the desktop reads as the window is taken on (its process and a
+// title every client decodes alike).
+void announceWindow(Tk_Window toplevel, std::string_view title);
+
+// Once the window is on screen: its icons, each a PNG file's bytes. Throws
+// Error for bytes the toolkit cannot read.
+void showIcons(Tcl_Interp* interp, Tk_Window toplevel, std::span<const std::span<const unsigned char>> iconPngs);
+
+// Whether input from the window system already waits in the process's own
+// queue, where no wait on a descriptor would see it.
+bool hasQueuedInput(Tk_Window window);
+
+// With Caps Lock on, whether a key press (its key code and modifier state
+// as Tk reports them) is the key whose own unshifted symbol is `letter`.
+bool isCapsLockFormOf(Tk_Window window, int keycode, int state, std::string_view letter);
+
+}  // namespace gui::platform
