@@ -13,7 +13,6 @@ WINDOWS_PACKAGES=(
     nsis
     dpkg-dev
     librsvg2-bin
-    icoutils
     zip
     googletest
 )

@@ -6,6 +6,13 @@
 
 namespace gui::platform {
 
+// Tcl's own Windows notifier already waits for messages and handles in one
+// MsgWaitForMultipleObjectsEx on the caller's thread; it dispatches window
+// messages inside that wait, so a wake-up is seen as a wait that ended early.
+void installNotifier() {}
+
+unsigned long notifierWakeCount() { return 0; }
+
 bool initTk(Tcl_Interp* interp) { return Tk_Init(interp) == TCL_OK; }
 
 Placement windowPlacement(Tcl_Interp*) {
