@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "core/colour_tables.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
         core::SlotColours colours;
         for (const core::BandSlot& slot : core::slotsOf(scheme)) {
             const core::ChoiceList& list = core::choiceList(slot.number);
-            colours.set(slot.number, list.entries.at(list.defaultIndex + steps[slot.number]));
+            const std::size_t index = list.defaultIndex + static_cast<std::size_t>(steps[slot.number]);
+            if (index >= list.entries.size()) throw std::out_of_range("moved past the end of a list");
+            colours.set(slot.number, list.entries[index]);
         }
         const core::Evaluation e = core::evaluateBands(scheme, colours);
         std::printf("%s\n%s\n", e.lines.deger1.c_str(), e.lines.deger2.c_str());
