@@ -16,16 +16,17 @@ wine_prefix() {
     export WINEPREFIX=$1
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    wine wineboot --init >/dev/null 2>&1 </dev/null
+    mkdir -p "$WINEPREFIX"
     wine_persist
 }
 
-# wine_persist: the prefix's server stays up between programs; one short
-# run first, so the first test does not pay Wine's start-up.
+# wine_persist: the prefix's server, started persistent before any program
+# (a second server cannot take over a running one), stays up between
+# programs; one short run first makes or updates the prefix, so the first
+# test does not pay Wine's start-up.
 wine_persist() {
     wineserver -p
-    wine cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
+    wine wineboot --init >/dev/null 2>&1 </dev/null
 }
 
 # wine_stop: ends the prefix's server and every program in it.

@@ -104,6 +104,8 @@ sleep 3
 [ -f "$installed/bin/direnc.exe" ] || fail "the uninstaller removed the program while it ran"
 
 echo "-- Ctrl+Q ends the program with status 0"
+# `start /wait` waits for the program, so its status is the program's.
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Ctrl+Q"
 xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
 xdotool key ctrl+q
 status=0
