@@ -108,6 +108,11 @@ echo "-- Ctrl+Q ends the program with status 0"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Ctrl+Q"
 xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
 xdotool key ctrl+q
+end=$((SECONDS + 30))
+while kill -0 "$program_pid" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program still runs 30 s after Ctrl+Q"
+    sleep 0.2
+done
 status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with status $status"; }

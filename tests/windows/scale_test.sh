@@ -3,7 +3,8 @@
 # The window's scale follows Windows' DPI setting (Wine's LogPixels) and the
 # window stays inside the monitor's work area: at 96 DPI it is 720 × 480
 # pixels; at 192 DPI on a screen large enough, twice that; at 192 DPI on a
-# screen too small for twice, the largest quarter step that fits.
+# screen too small for twice, the largest quarter step that fits. Each time
+# it is closed another way a Windows user would: Ctrl+Q, Ctrl+W, Alt+F4.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/tests/packaging/common.sh"
@@ -23,9 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# check DPI SCREEN_W SCREEN_H EXPECTED_W EXPECTED_H
+# check DPI SCREEN_W SCREEN_H EXPECTED_W EXPECTED_H CLOSE_KEY
 check() {
-    local dpi=$1 sw=$2 sh=$3 ew=$4 eh=$5
+    local dpi=$1 sw=$2 sh=$3 ew=$4 eh=$5 close=$6
     echo "-- $dpi DPI on a ${sw}x${sh} screen: a ${ew}x${eh} window"
     wine_stop
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
@@ -52,14 +53,18 @@ check() {
     [ "$WIDTH" -ge "$ew" ] && [ "$WIDTH" -le $((ew + 40)) ] && [ "$HEIGHT" -ge "$eh" ] && [ "$HEIGHT" -le $((eh + 80)) ] \
         || fail "the window is ${WIDTH}x${HEIGHT}, not ${ew}x${eh} at $dpi DPI"
     xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
-    xdotool key ctrl+q
-    local status=0
+    xdotool key "$close"
+    local status=0 end=$((SECONDS + 30))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $end ] || fail "the program still runs 30 s after $close"
+        sleep 0.2
+    done
     wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with $status at $dpi DPI"; }
+    [ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with $status after $close"; }
 }
 
 wine_prefix "$work/prefix"
-check 96 1280 1024 720 480
-check 192 2880 1920 1440 960
-check 192 1280 1024 1080 720
+check 96 1280 1024 720 480 ctrl+q
+check 192 2880 1920 1440 960 ctrl+w
+check 192 1280 1024 1080 720 alt+F4
 echo "PASS"
