@@ -74,6 +74,8 @@ ensure_tcltk() {
     src="$WINDOWS_CACHE/src"
     rm -rf "$src" "$TCLTK_PREFIX"
     mkdir -p "$src"
+    # apt downloads as its own user where it can write.
+    if id _apt >/dev/null 2>&1; then chown _apt "$src"; fi
     _apt_src "$dir" update -qq
     (cd "$src" && _apt_src "$dir" source -qq --download-only tcl8.6 tk8.6 \
         && dpkg-source -x --no-check tcl8.6_*.dsc tcl && dpkg-source -x --no-check tk8.6_*.dsc tk) >/dev/null
