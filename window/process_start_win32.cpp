@@ -5,6 +5,7 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "window/app_settings.h"
 
@@ -26,6 +27,16 @@ bool redirected(DWORD which) {
            GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
+// The console's own code page, given back when the program ends: the
+// console is the user's and outlives us.
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (consoleCodePage != 0) SetConsoleOutputCP(consoleCodePage);
+}
+
 }  // namespace
 
 std::vector<std::string> commandLineArguments(int, char**) {
@@ -44,7 +55,8 @@ void attachStartingConsole() {
     if (outRedirected && errRedirected) return;
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
     // The texts are UTF-8.
-    SetConsoleOutputCP(CP_UTF8);
+    consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
     if (!outRedirected) (void)std::freopen("CONOUT$", "w", stdout);
     if (!errRedirected) (void)std::freopen("CONOUT$", "w", stderr);
 }
