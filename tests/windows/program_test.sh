@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# program_test.sh INSTALLER EXPECTED_LINES.exe SHORTCUT_HELPER.exe APPID
+# program_test.sh INSTALLER EXPECTED_LINES.exe SHORTCUT_HELPER.exe START_AND_WAIT.exe APPID
 # The Windows program from the user's side, under Wine in a fresh prefix and
 # a private Xvfb: a silent install; the program started from its Start-menu
 # shortcut, found by its title, clicked into and driven with real keys; the
@@ -12,7 +12,7 @@ source "$root/tests/packaging/common.sh"
 source "$root/scripts/xvfb.sh"
 source "$root/scripts/windows/wine.sh"
 
-installer=$1 expected_lines=$2 shortcut_helper=$3 appid=$4
+installer=$1 expected_lines=$2 shortcut_helper=$3 start_and_wait=$4 appid=$5
 title="Direnç Renk Seçimi"
 for tool in wine xdotool xclip Xvfb; do need_tool "$tool" "$tool"; done
 [ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
@@ -77,7 +77,9 @@ run_wine "$work/bad.txt" "$exe" --çıkış || status=$?
 grep -q -- "--çıkış" "$work/bad.txt" || { show_log "$work/bad.txt"; fail "the argument did not arrive as given"; }
 
 echo "-- started from the Start-menu shortcut"
-wine start /wait 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' >"$work/program.log" 2>&1 </dev/null &
+# As the shell opens it, waiting for the program it starts: its exit status.
+wine "$start_and_wait" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' \
+    >"$work/program.log" 2>&1 </dev/null &
 program_pid=$!
 find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
 wait_for 90 find_window || { show_log "$work/program.log"; fail "no window titled \"$title\" within 90 s"; }
@@ -85,18 +87,36 @@ eval "$(xdotool getwindowgeometry --shell "$window_id")"
 # Inside the window, right of every element: a click that moves no focus.
 xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
 sleep 0.5
+# copy_matches MOVES...: Ctrl+C, then the clipboard must come to hold the
+# lines the core computes for the 4-band tab with those moves.
+copy_matches() {
+    run_wine "$work/expected.txt" "$expected_lines" 4 "$@" || { show_log "$work/expected.txt"; fail "expected_lines failed"; }
+    tr -d '\r' <"$work/expected.txt" | head -c -1 >"$work/expected"
+    xdotool key ctrl+c
+    copied() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/copied" && cmp -s "$work/copied" "$work/expected"; }
+    if ! wait_for 10 copied; then
+        echo "expected:" >&2; cat "$work/expected" >&2; echo >&2
+        echo "copied:" >&2; cat "$work/copied" >&2; echo >&2
+        fail "the clipboard does not hold the two lines the core computes ($*)"
+    fi
+}
+# choose STEPS: opens the focused selector's list, moves STEPS entries down
+# and takes that entry. The list is a window of its own: it is given time to
+# open before it is driven.
+choose() {
+    xdotool key Down
+    sleep 1.5
+    for _ in $(seq "$1"); do xdotool key Down; sleep 0.3; done
+    xdotool key Return
+    sleep 0.5
+}
 # The first selector has the focus: one entry down; then the second, two down.
-xdotool key --delay 150 Down Down Return Tab Down Down Down Return
-sleep 0.5
-xdotool key ctrl+c
-run_wine "$work/expected.txt" "$expected_lines" 4 1:1 2:2 || { show_log "$work/expected.txt"; fail "expected_lines failed"; }
-tr -d '\r' <"$work/expected.txt" >"$work/expected"
-copied() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/copied" && cmp -s "$work/copied" <(head -c -1 "$work/expected"); }
-if ! wait_for 10 copied; then
-    echo "expected:" >&2; cat "$work/expected" >&2
-    echo "copied:" >&2; cat "$work/copied" >&2
-    fail "the clipboard does not hold the two lines the core computes"
-fi
+choose 1
+copy_matches 1:1
+xdotool key Tab
+sleep 0.3
+choose 2
+copy_matches 1:1 2:2
 
 echo "-- the uninstaller waits while the program runs"
 run_wine "$work/uninstall.log" "$installed/uninstall.exe" /S || fail "the uninstaller did not start"
@@ -104,8 +124,12 @@ sleep 3
 [ -f "$installed/bin/direnc.exe" ] || fail "the uninstaller removed the program while it ran"
 
 echo "-- Ctrl+Q ends the program with status 0"
-# `start /wait` waits for the program, so its status is the program's.
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Ctrl+Q"
+if ! kill -0 "$program_pid" 2>/dev/null; then
+    status=0
+    wait "$program_pid" || status=$?
+    show_log "$work/program.log"
+    fail "the program ended before Ctrl+Q (status $status)"
+fi
 xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
 xdotool key ctrl+q
 end=$((SECONDS + 30))
