@@ -30,7 +30,7 @@ public:
     RunningMarker& operator=(const RunningMarker&) = delete;
 
 private:
-    void* handle_ = nullptr;
+    [[maybe_unused]] void* handle_ = nullptr;  // unused where nothing is held
 };
 
 }  // namespace window
