@@ -1,10 +1,11 @@
 // Resistor colour-code calculator (IEC 60062:2016).
 #include <cstdio>
 #include <exception>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "window/command_line.h"
+#include "window/process_start.h"
 #include "window/program.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // A line-buffered or unbuffered stream writes inside fwrite, so its failure
 // shows there and not in the flush.
 int write(std::FILE* stream, const std::string& text, int status) {
+    window::attachStartingConsole();
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     const bool flushed = std::fflush(stream) == 0;
     return written && flushed && !std::ferror(stream) ? status : window::kExitFailure;
@@ -21,7 +23,9 @@ int write(std::FILE* stream, const std::string& text, int status) {
 
 int main(int argc, char** argv) {
     try {
-        const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argc > 1 ? argc - 1 : 0);
+        const std::vector<std::string> words = window::commandLineArguments(argc, argv);
+        std::vector<const char*> args;
+        for (const std::string& word : words) args.push_back(word.c_str());
         const window::CommandLine commandLine = window::readCommandLine(args);
         switch (commandLine.action) {
             case window::CommandAction::Help: return write(stdout, window::usageText(), window::kExitOk);
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
                 return write(stderr, window::badArgumentText(commandLine), window::kExitBadArgument);
             case window::CommandAction::Run: break;
         }
+        const window::RunningMarker running;
         return window::runProgram(argv[0]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "direnc: %s\n", e.what());

@@ -20,7 +20,14 @@ if(DIRENC_HARDENING AND NOT DIRENC_SANITIZE)
     target_compile_definitions(project_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   endif()
   target_compile_options(project_options INTERFACE -fstack-protector-strong)
-  target_link_options(project_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+  if(WIN32)
+    # The PE counterparts: address-space randomisation and no-execute data;
+    # the stack protector's library is linked in.
+    target_link_options(project_options INTERFACE -fstack-protector-strong
+      LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va)
+  else()
+    target_link_options(project_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+  endif()
 endif()
 
 if(DIRENC_SANITIZE)

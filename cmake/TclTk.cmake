@@ -2,6 +2,11 @@
 # and 9.0 when it is left empty and 8.6 is not installed. Sets TCL_INCLUDE_PATH,
 # TK_INCLUDE_PATH, TCL_LIBRARY, TK_LIBRARY and DIRENC_TK_FOUND_VERSION, and the
 # imported target TclTk::TclTk.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/TclTkWindows.cmake)
+  return()
+endif()
+
 set(DIRENC_TK_VERSION "" CACHE STRING
   "Tcl/Tk version to build against: 8.6 or 9.0; empty: 8.6, or 9.0 where 8.6 is missing")
 set_property(CACHE DIRENC_TK_VERSION PROPERTY STRINGS "" 8.6 9.0)

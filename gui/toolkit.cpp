@@ -19,7 +19,6 @@
 #include "gui/steady_text_cursor.h"
 #include "gui/tcl/interpreter.h"
 #include "gui/tcl/loop_deadline.h"
-#include "gui/tcl/notifier.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/themes.h"
 #include "gui/tk_scaling.h"
@@ -31,7 +30,7 @@
 namespace gui {
 
 std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, Size largestWindow) {
-    installPollNotifier();
+    platform::installNotifier();
     Tcl_Interp* tclInterp = tcl::createInterpreter(argv0, reason);
     if (tclInterp == nullptr) return nullptr;
     // Tk's own reason (no display, display refused, no library) is the most
@@ -176,6 +175,9 @@ void showBuiltWindow(Interp& interp, WindowState& window) {
     window.shown = true;
     tcl::run(interp.tcl, {"wm", "deiconify", window.path});
     realise(window);
+    // Tk on Windows drops a focus given to a widget inside a tab that was
+    // not mapped yet; given again once the window is up, it holds there too.
+    if (!window.destroyed) focusFirstSelector(interp, window);
     showIcons(interp, window, std::exchange(window.pendingIcons, {}));
     interp.needsSettle = true;
 }

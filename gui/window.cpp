@@ -12,7 +12,6 @@
 #include "gui/platform/desktop.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/loop_deadline.h"
-#include "gui/tcl/notifier.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/toolkit.h"
 #include "gui/window_state.h"
@@ -126,9 +125,9 @@ void waitForEvent(Interp& interp, WindowState& window, LoopDeadline::Clock::time
             if (LoopDeadline::Clock::now() >= settleEnd) break;
             continue;
         }
-        const unsigned long wakes = descriptorWakeCount();
+        const unsigned long wakes = platform::notifierWakeCount();
         Tcl_DoOneEvent(TCL_FILE_EVENTS | TCL_TIMER_EVENTS | TCL_IDLE_EVENTS);
-        if (!deadline.reached() || descriptorWakeCount() != wakes) interp.needsSettle = true;
+        if (!deadline.reached() || platform::notifierWakeCount() != wakes) interp.needsSettle = true;
     }
 }
 

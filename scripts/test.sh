@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# test.sh [release|asan|clang]...
+# test.sh [release|asan|clang|windows]...
 # Builds and runs every test: the optimised build, then the same suites under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then an optimised build with
-# Clang, so that both compilers stay green. Naming builds runs only those
-# (`./scripts/test.sh release`: the optimised build alone). GUI tests start
-# their own Xvfb. DIRENC_TK_VERSION=9.0 builds against Tcl/Tk 9.0.
+# Clang, so that both compilers stay green; then the Windows program, its
+# installer and its tests under Wine (scripts/windows/test.sh). Naming builds
+# runs only those (`./scripts/test.sh release`: the optimised build alone).
+# GUI tests start their own Xvfb. DIRENC_TK_VERSION=9.0 builds against
+# Tcl/Tk 9.0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
 builds=("$@")
-[ ${#builds[@]} -gt 0 ] || builds=(release asan clang)
+[ ${#builds[@]} -gt 0 ] || builds=(release asan clang windows)
 for b in "${builds[@]}"; do
     case "$b" in
-        release | asan | clang) ;;
-        *) echo "usage: $0 [release|asan|clang]..." >&2; exit 2 ;;
+        release | asan | clang | windows) ;;
+        *) echo "usage: $0 [release|asan|clang|windows]..." >&2; exit 2 ;;
     esac
 done
 
@@ -30,6 +32,11 @@ jobs=$(nproc)
 declare -A titles=([release]="optimised build" [asan]="AddressSanitizer + UndefinedBehaviorSanitizer build"
                    [clang]="Clang build")
 for b in "${builds[@]}"; do
+    if [ "$b" = windows ]; then
+        echo "== Windows program and installer, tests under Wine"
+        bash scripts/windows/test.sh
+        continue
+    fi
     echo "== ${titles[$b]} (Tcl/Tk $TK_VERSION)"
     cmake --preset "$b" -DDIRENC_TK_VERSION="$TK_VERSION"
     cmake --build --preset "$b" -j "$jobs"

@@ -9,6 +9,7 @@
 #include "gui/window.h"
 #include "window/band_strip.h"
 #include "window/event_loop.h"
+#include "window/process_start.h"
 #include "window/window_layout.h"
 
 namespace window {
@@ -16,6 +17,7 @@ int runProgram(const char* argv0) {
     std::string reason;
     std::unique_ptr<gui::Toolkit> toolkit = gui::Toolkit::load(argv0, reason, kWindowPixels);
     if (!toolkit) {
+        attachStartingConsole();
         // stdio rather than iostreams: the streams' start-up costs the whole
         // program half a MiB of memory for these two lines.
         std::printf("%.*s modülü yüklü degil.\n", static_cast<int>(gui::kLayerName.size()), gui::kLayerName.data());

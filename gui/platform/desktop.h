@@ -17,6 +17,14 @@
 
 namespace gui::platform {
 
+// Before Tcl is first initialised in the process: the notifier the event
+// loop waits in on this desktop.
+void installNotifier();
+
+// How many waits so far ended because the window system or a pipe had
+// something, rather than by a time-out; where waits are not counted, 0.
+unsigned long notifierWakeCount();
+
 // Loads Tk into an interpreter whose Tcl is initialised, with what this
 // desktop needs around that; false with Tk's own reason as the
 // interpreter's result.

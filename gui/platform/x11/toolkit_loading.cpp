@@ -14,6 +14,7 @@
 #include "gui/platform/x11/desktop_scale.h"
 #include "gui/platform/x11/monitors.h"
 #include "gui/scale.h"
+#include "gui/tcl/notifier.h"
 #include "gui/tcl/scoped_env.h"
 
 namespace gui::platform {
@@ -35,6 +36,10 @@ void skipTkScaleGuess(Tcl_Interp* interp) {
 }
 
 }  // namespace
+
+void installNotifier() { installPollNotifier(); }
+
+unsigned long notifierWakeCount() { return descriptorWakeCount(); }
 
 bool initTk(Tcl_Interp* interp) {
     // Xlib reads the locale's whole compose table when Tk opens the display:

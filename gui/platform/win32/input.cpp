@@ -1,0 +1,19 @@
+// Input as Tk on Windows sees it.
+#include <windows.h>
+#include <tk.h>
+
+#include "gui/platform/desktop.h"
+
+namespace gui::platform {
+
+// Messages waiting in the thread's queue that Tcl's notifier has not taken yet.
+bool hasQueuedInput(Tk_Window) { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+
+// Tk reports the virtual-key code as the key code, which for a letter key
+// is its capital whatever the layout's shift state.
+bool isCapsLockFormOf(Tk_Window, int keycode, int, std::string_view letter) {
+    if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'z') return false;
+    return keycode == letter[0] - 'a' + 'A';
+}
+
+}  // namespace gui::platform

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# build-windows.sh
+# Builds the Windows program on Debian: Tcl/Tk 8.6 from Debian's source
+# packages, cross-built statically with MinGW-w64 (once, cached in
+# $DIRENC_WINDOWS_CACHE, default /var/cache/direnc-windows), then direnc.exe,
+# its installer and a portable zip of the same files:
+#   build/windows/direnc-<version>-windows-x64-installer.exe
+#   build/windows/direnc-<version>-windows-x64-portable.zip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+source scripts/windows/toolchain.sh
+
+ensure_packages "${WINDOWS_PACKAGES[@]}" imagemagick
+ensure_tcltk
+
+out=build/windows
+build=$out/build
+stage=$out/stage
+jobs=$(nproc)
+echo "== direnc.exe"
+cmake --preset windows -DDIRENC_WINDOWS_TCLTK="$TCLTK_PREFIX" >/dev/null
+cmake --build --preset windows -j "$jobs" --target direnc direnc-shortcut
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage" --strip >/dev/null
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name="direnc-$version-windows-x64"
+size_kb=$(du -sk "$stage" | cut -f1)
+
+echo "== $name-installer.exe"
+# -WX: any warning (an unused string, an unsafe file name) fails the build.
+makensis -V2 -WX -INPUTCHARSET UTF8 \
+    -DSTAGE="$(realpath "$stage")" \
+    -DOUTFILE="$(realpath "$out")/$name-installer.exe" \
+    -DSHORTCUT_HELPER="$(realpath "$build")/packaging/windows/direnc-shortcut.exe" \
+    -DSIZE_KB="$size_kb" \
+    "$build/packaging/windows/direnc.nsi"
+
+echo "== $name-portable.zip"
+rm -f "$out/$name-portable.zip"
+rm -rf "$out/zip" && mkdir -p "$out/zip" && cp -r "$stage" "$out/zip/$name"
+(cd "$out/zip" && zip -qr9X "../$name-portable.zip" "$name")
+rm -rf "$out/zip"
+ls -l "$out/$name-installer.exe" "$out/$name-portable.zip"

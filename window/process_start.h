@@ -1,0 +1,36 @@
+#pragma once
+// What differs between desktops before the window opens: how the command
+// line is read, where --help and --version are printed, and how the process
+// shows it is running. One source per platform (CMake picks it).
+
+#include <string>
+#include <vector>
+
+namespace window {
+
+// The arguments after the program's name, as UTF-8. On Windows they are read
+// from the UTF-16 command line, so that names beyond the ANSI code page
+// arrive intact; elsewhere they are argv as given.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Before printing the text of --help, --version or an error: a Windows
+// program without a console of its own writes to the console it was started
+// from, if any, unless its output is already redirected. Elsewhere nothing.
+void attachStartingConsole();
+
+// Made before any window: on Windows it gives the process the taskbar
+// identity its Start-menu shortcut carries, and while it lives an installer
+// can tell the program runs and wait for it to end. Elsewhere it holds
+// nothing.
+class RunningMarker {
+public:
+    RunningMarker();
+    ~RunningMarker();
+    RunningMarker(const RunningMarker&) = delete;
+    RunningMarker& operator=(const RunningMarker&) = delete;
+
+private:
+    [[maybe_unused]] void* handle_ = nullptr;  // unused where nothing is held
+};
+
+}  // namespace window
