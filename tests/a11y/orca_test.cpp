@@ -165,5 +165,15 @@ TEST_F(OrcaHears, WhereAmIReadsTheFocusedSelector) {
     EXPECT_TRUE(said) << "where-am-I said nothing of the selector; Orca said:\n" << orca_->heard(from);
 }
 
+// Orca's modifier with the keypad's Enter reads the window's title.
+TEST_F(OrcaHears, InsertKeypadEnterReadsTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Insert+KP_Enter"}));
+    const std::string title(window::kWindowTitle);
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, title); }, from))
+        << "the title was not said; Orca said:\n" << orca_->heard(from);
+}
+
 }  // namespace
 }  // namespace a11ytest
