@@ -26,8 +26,8 @@ std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 void requireTitleFits(Interp& interp, std::string_view title);
 
 // Before the window manager sees the window, so it finds what the platform
-// adds as it takes the window on (on X11: _NET_WM_PID, WM_CLIENT_MACHINE,
-// and the title in WM_NAME as every client decodes it). The window is left
+// adds as it takes the window on (on X11: the process, the machine it runs
+// on, and the title as every client decodes it). The window is left
 // withdrawn; `wm deiconify` shows it.
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout);
 
