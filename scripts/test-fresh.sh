@@ -32,7 +32,13 @@ builds=("$@")
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 cache=${DIRENC_FRESH_CACHE:-/var/cache/direnc-fresh}
-mirror=${DIRENC_FRESH_MIRROR:-http://deb.debian.org/debian}
+# The archive this machine's apt already uses (its first deb822 URI that is
+# not the security archive), unless DIRENC_FRESH_MIRROR names another.
+machine_mirror() {
+    awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null
+}
+mirror=${DIRENC_FRESH_MIRROR:-$(machine_mirror)}
+[ -n "$mirror" ] || { echo "$0: no Debian archive found in /etc/apt/sources.list.d; set DIRENC_FRESH_MIRROR" >&2; exit 1; }
 base=$cache/$suite.base
 started=$(date +%s)
 
