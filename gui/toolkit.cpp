@@ -203,10 +203,13 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
 
     const int width = scaledPixels(layout.pixels.width, interp.scale);
     const int height = scaledPixels(layout.pixels.height, interp.scale);
-    std::string geometry = std::to_string(width) + "x" + std::to_string(height);
+    // Appended piece by piece: GCC 12 at -O2 reports a false overlap
+    // (-Wrestrict) for a chain of "+" + std::to_string(...).
+    std::string geometry = std::to_string(width);
+    geometry.append("x").append(std::to_string(height));
     if (const std::optional<ScreenArea>& room = interp.placeIn) {
-        geometry += "+" + std::to_string(room->x + std::max(0, (room->width - width) / 2)) + "+" +
-                    std::to_string(room->y + std::max(0, (room->height - height) / 2));
+        geometry.append("+").append(std::to_string(room->x + std::max(0, (room->width - width) / 2)));
+        geometry.append("+").append(std::to_string(room->y + std::max(0, (room->height - height) / 2)));
     }
     tcl::run(interp.tcl, {"wm", "title", window.path, layout.title});
     // A fixed geometry keeps rows wider than the window from widening it; they
