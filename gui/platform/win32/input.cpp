@@ -9,6 +9,10 @@ namespace gui::platform {
 // Messages waiting in the thread's queue that Tcl's notifier has not taken yet.
 bool hasQueuedInput(Tk_Window) { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
+// Tk's window calls on Windows take effect at once: nothing waits in a
+// request buffer of the process.
+void sendPendingRequests(Tk_Window) {}
+
 // Tk reports the virtual-key code as the key code, which for a letter key
 // is its capital whatever the layout's shift state.
 bool isCapsLockFormOf(Tk_Window, int keycode, int, std::string_view letter) {
