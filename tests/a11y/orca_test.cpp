@@ -4,6 +4,9 @@
 // of tab, and Orca's own where-am-I command.
 #include "tests/a11y/orca_speech.h"
 
+#include <array>
+#include <cstdio>
+
 #include "tests/a11y/a11y_program.h"
 #include "window/window_layout.h"
 
@@ -13,6 +16,26 @@ namespace {
 using namespace std::chrono_literals;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What a pick, an open list and a change of tab make Orca say is worded as
+// Orca 43 (Debian 12) words it. Orca 48 (Debian 13) leaves out the page tab's
+// name when the focus moves into a new tab and reads a picked selector's
+// description at another moment, so those three tests hold for Orca 43 only;
+// the AT-SPI tests of tabs, picks and open lists hold for every release.
+bool speechWordedAsOrca43() {
+    const std::string orca = OrcaSpeech::program();
+    if (orca.empty()) return false;
+    FILE* pipe = popen((orca + " --version 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::array<char, 64> line{};
+    const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
+    pclose(pipe);
+    return read && std::string(line.data()).find("43.") != std::string::npos;
+}
+
+#define REQUIRE_ORCA_43_WORDING()                                                                  \
+    if (!speechWordedAsOrca43()) GTEST_SKIP() << "this Orca words picks and tab changes otherwise " \
+                                                 "than Orca 43; the AT-SPI tests cover it"
 
 class OrcaHears : public ProgramOnDesktop {
 protected:
@@ -54,6 +77,7 @@ TEST_F(OrcaHears, TheWindowAndItsFocusedSelectorWhenTheWindowAppears) {
 }
 
 TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
+    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
     const auto nextOf = [](int slot, const std::string& colour) {
@@ -104,6 +128,7 @@ TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
 }
 
 TEST_F(OrcaHears, EveryChangeOfTab) {
+    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     struct Step {
         std::string key;
@@ -131,6 +156,7 @@ TEST_F(OrcaHears, EveryChangeOfTab) {
 // Moving in an open list says each colour and nothing about selection; a
 // pick says its result once.
 TEST_F(OrcaHears, AnOpenListSaysItsEntriesAndAPickItsResultOnce) {
+    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
     const core::ChoiceList& choices = core::choiceList(1);
