@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/evaluation.h"
+#include "core/number_format.h"
 
 namespace {
 
@@ -64,8 +66,8 @@ void BM_FormatFixed3(benchmark::State& state) {
     const double values[] = {0.47000000000000003, 4.7, 568.284, 1048.95, 999.0, 1.0004999999999999};
     std::size_t i = 0;
     for (auto _ : state) {
-        std::string text = core::formatFixed3(values[i]);
-        benchmark::DoNotOptimize(text);
+        std::array<char, core::fixed3MaxChars> text;
+        benchmark::DoNotOptimize(core::writeFixed3(text.data(), values[i]));
         if (++i == std::size(values)) i = 0;
     }
 }

@@ -2,6 +2,8 @@
 // a read that finds an event waiting, two label texts and six fills set.
 // "Unchanged" sets what is already shown (the usual pass); "Changed" flips
 // every text and fill, so each set reaches Tk and a redraw follows.
+// "ProgramPass" is the program's own pass after a read, on its own window,
+// with nothing changed since the last: its evaluations and what it sets.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,9 @@
 #include "gui/toolkit.h"
 #include "gui/window.h"
 #include "tests/support/xvfb_server.h"
+#include "window/band_strip.h"
+#include "window/event_loop.h"
+#include "window/window_layout.h"
 
 namespace {
 
@@ -46,7 +51,8 @@ Scene* scene() {
                      {gui::Label{.caption = "Direnç değeri...", .size = gui::Size{100, 1}, .key = "-YAZ1-"}},
                      {gui::Label{.caption = "...", .size = gui::Size{100, 1}, .key = "-YAZ2-"}},
                      {gui::Selector{.entries = colours, .initial = "Kahve", .key = "-COMBO-"}}}};
-        s->window = s->toolkit->createWindow(layout);
+        s->window = s->toolkit->buildWindow(layout);
+        s->window->show();
         for (std::size_t i = 0; i < s->items.size(); ++i) {
             const double left = 13 + 30.0 * static_cast<double>(i);
             s->items[i] = s->window->drawRectangle("graph", {left, 10}, {left + 27, 80}, "darkgray");
@@ -98,6 +104,37 @@ void BM_PassChanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PassChanged)->Unit(benchmark::kMicrosecond);
+
+struct ProgramScene {
+    std::unique_ptr<gui::Window> window;
+    window::Strips strips;
+    gui::ReadResult read;
+};
+
+ProgramScene* programScene() {
+    static std::unique_ptr<ProgramScene> shared = []() -> std::unique_ptr<ProgramScene> {
+        Scene* s = scene();
+        if (s == nullptr) return nullptr;
+        std::unique_ptr<gui::Window> shown = s->toolkit->buildWindow(window::mainWindowSpec());
+        window::Strips strips = window::drawStrips(*shown);
+        shown->show();
+        gui::ReadResult read = shown->read(std::chrono::milliseconds(0));
+        auto p = std::make_unique<ProgramScene>(ProgramScene{std::move(shown), std::move(strips), std::move(read)});
+        window::handlePass(*p->window, p->read, p->strips);
+        return p;
+    }();
+    return shared.get();
+}
+
+void BM_ProgramPass(benchmark::State& state) {
+    ProgramScene* p = programScene();
+    if (p == nullptr) {
+        state.SkipWithError("no X server for the benchmark");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(window::handlePass(*p->window, p->read, p->strips));
+}
+BENCHMARK(BM_ProgramPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

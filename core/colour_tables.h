@@ -98,7 +98,8 @@ struct RoleEntry {
 constexpr TableNumber whole(std::int64_t n) { return TableNumber{std::in_place_type<std::int64_t>, n}; }
 constexpr TableNumber fraction(double x) { return TableNumber{std::in_place_type<double>, x}; }
 
-// One table per role; every tab looks up the same ones.
+// One table per role; every tab looks up the same ones. A table's order is
+// also the order its selector lists the colours in.
 
 inline constexpr std::array<RoleEntry, 9> firstDigitTable{{
     {"Kahve", whole(1)},
@@ -126,7 +127,9 @@ inline constexpr std::array<RoleEntry, 10> digitTable{{
 }};
 
 // The three fractions are the doubles nearest to those decimals; the whole
-// powers of ten stay integers so that products with them are exact.
+// powers of ten stay integers so that products with them are exact. Gümüş,
+// Altın, Pembe close the list although their values (0.01, 0.1, 0.001) are
+// not in that order.
 inline constexpr std::array<RoleEntry, 13> multiplierTable{{
     {"Siyah", whole(1)},
     {"Kahve", whole(10)},
@@ -189,21 +192,20 @@ constexpr const RoleEntry* findEntry(std::span<const RoleEntry> table, std::stri
     return nullptr;
 }
 
-// Choice lists, in display order.
+// Choice lists: each role table's colour names, in the table's order.
 
-inline constexpr std::array<std::string_view, 9> firstDigitChoices{
-    "Kahve", "Kırmızı", "Turuncu", "Sarı", "Yeşil", "Mavi", "Mor", "Gri", "Beyaz"};
-inline constexpr std::array<std::string_view, 10> digitChoices{
-    "Siyah", "Kahve", "Kırmızı", "Turuncu", "Sarı", "Yeşil", "Mavi", "Mor", "Gri", "Beyaz"};
-// Gümüş, Altın, Pembe close the list although their values (0.01, 0.1, 0.001)
-// are not in that order.
-inline constexpr std::array<std::string_view, 13> multiplierChoices{
-    "Siyah", "Kahve", "Kırmızı", "Turuncu", "Sarı", "Yeşil", "Mavi",
-    "Mor", "Gri", "Beyaz", "Gümüş", "Altın", "Pembe"};
-inline constexpr std::array<std::string_view, 10> toleranceChoices{
-    "Kahve", "Kırmızı", "Turuncu", "Sarı", "Yeşil", "Mavi", "Mor", "Gri", "Gümüş", "Altın"};
-inline constexpr std::array<std::string_view, 9> tempCoefficientChoices{
-    "Siyah", "Kahve", "Kırmızı", "Turuncu", "Sarı", "Yeşil", "Mavi", "Mor", "Gri"};
+template <std::size_t N>
+constexpr std::array<std::string_view, N> colourNamesOf(const std::array<RoleEntry, N>& table) {
+    std::array<std::string_view, N> names{};
+    std::ranges::transform(table, names.begin(), &RoleEntry::colourName);
+    return names;
+}
+
+inline constexpr auto firstDigitChoices = colourNamesOf(firstDigitTable);
+inline constexpr auto digitChoices = colourNamesOf(digitTable);
+inline constexpr auto multiplierChoices = colourNamesOf(multiplierTable);
+inline constexpr auto toleranceChoices = colourNamesOf(toleranceTable);
+inline constexpr auto tempCoefficientChoices = colourNamesOf(tempCoefficientTable);
 
 inline constexpr ChoiceList secim1{firstDigitChoices, 0};       // "Kahve"
 inline constexpr ChoiceList secim2{digitChoices, 0};            // "Siyah"

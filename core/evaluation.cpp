@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -20,17 +21,15 @@ std::string slotTitle(int slotNumber) {
            std::string(slotDescriptions[static_cast<std::size_t>(slotNumber - 1)]) + ")";
 }
 
-const TableNumber& lookUp(BandScheme scheme, const BandSlot& slot, const SlotColours& colours) {
+TableNumber lookUp(BandScheme scheme, const BandSlot& slot, const SlotColours& colours) {
     const std::string_view name = colours.get(slot.number);
     if (name.empty()) {
         throw BandError(slotTitle(slot.number) + " is empty (\"\"), but the " +
                         std::to_string(bandCount(scheme)) + "-band scheme needs a colour there");
     }
-    const RoleEntry* entry = findEntry(roleTable(slot.role), name);
-    if (entry == nullptr) {
-        throw BandError(slotTitle(slot.number) + ": \"" + std::string(name) + "\" is not one of its colours");
-    }
-    return entry->value;
+    const std::optional<TableNumber> value = roleValue(slot.role, name);
+    if (!value) throw BandError(slotTitle(slot.number) + ": \"" + std::string(name) + "\" is not one of its colours");
+    return *value;
 }
 
 constexpr std::int64_t wholeValue(const TableNumber& number) { return std::get<std::int64_t>(number); }
@@ -109,17 +108,17 @@ std::string secondLine(const Evaluation& e) {
 Evaluation evaluateBands(BandScheme scheme, const SlotColours& colours) {
     const std::span<const BandSlot> slots = slotsOf(scheme);
     // Band order puts slot 5 third; look every slot up by number instead.
-    std::array<const TableNumber*, 7> bySlot{};
-    for (const BandSlot& slot : slots) bySlot[static_cast<std::size_t>(slot.number)] = &lookUp(scheme, slot, colours);
+    std::array<TableNumber, 7> bySlot{};
+    for (const BandSlot& slot : slots) bySlot[static_cast<std::size_t>(slot.number)] = lookUp(scheme, slot, colours);
 
-    std::int64_t significant = wholeValue(*bySlot[1]) * 10 + wholeValue(*bySlot[2]);
-    if (scheme != BandScheme::Bands4) significant = significant * 10 + wholeValue(*bySlot[5]);
+    std::int64_t significant = wholeValue(bySlot[1]) * 10 + wholeValue(bySlot[2]);
+    if (scheme != BandScheme::Bands4) significant = significant * 10 + wholeValue(bySlot[5]);
 
     // A whole multiplier gives an exact product; a fractional one is a single
     // double multiplication (47 × 0.01 lands just above 0.47, and that is the
     // double shown).
     Evaluation e;
-    const TableNumber& multiplier = *bySlot[3];
+    const TableNumber& multiplier = bySlot[3];
     if (const auto* m = std::get_if<std::int64_t>(&multiplier)) {
         e.val = static_cast<double>(significant * *m);
     } else {
@@ -141,13 +140,13 @@ Evaluation evaluateBands(BandScheme scheme, const SlotColours& colours) {
 
     // Exactly this order of double operations; the limits keep the unit of
     // the value even when they pass 1000 of it.
-    e.tolerance = *bySlot[4];
+    e.tolerance = bySlot[4];
     const double p = e.val * asDouble(e.tolerance);
     const double q = p / 100;
     e.t1 = e.val - q;
     e.t2 = e.val + q;
 
-    if (scheme == BandScheme::Bands6) e.tempCoefficient = wholeValue(*bySlot[6]);
+    if (scheme == BandScheme::Bands6) e.tempCoefficient = wholeValue(bySlot[6]);
 
     e.lines.deger1 = firstLine(e);
     e.lines.deger2 = secondLine(e);

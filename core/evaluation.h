@@ -44,13 +44,4 @@ struct Evaluation {
 // scheme is empty or holds a name that is not in that slot's table.
 Evaluation evaluateBands(BandScheme scheme, const SlotColours& colours);
 
-// Three decimals, rounded from the exact value of the double (ties to even),
-// whole part grouped by "," in threes; independent of the process locale.
-// 1089.0 gives "1,089.000".
-std::string formatFixed3(double value);
-
-// Shortest text that reads back as the same number: "5", "10", "0.05".
-// Fractions keep their leading zero and never switch to an exponent.
-std::string formatPlain(const TableNumber& number);
-
 }  // namespace core

@@ -108,14 +108,4 @@ char* writePlain(char* out, const TableNumber& number) {
     return written(result);
 }
 
-std::string formatFixed3(double value) {
-    std::array<char, fixed3MaxChars> buffer;
-    return std::string(buffer.data(), writeFixed3(buffer.data(), value));
-}
-
-std::string formatPlain(const TableNumber& number) {
-    std::array<char, plainMaxChars> buffer;
-    return std::string(buffer.data(), writePlain(buffer.data(), number));
-}
-
 }  // namespace core

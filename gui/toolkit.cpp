@@ -166,12 +166,6 @@ void dropCreationEvents(WindowState& window) {
 
 }  // namespace
 
-std::unique_ptr<Window> Toolkit::createWindow(const WindowSpec& layout) {
-    std::unique_ptr<Window> window = buildWindow(layout);
-    window->show();
-    return window;
-}
-
 void showBuiltWindow(Interp& interp, WindowState& window) {
     window.shown = true;
     tcl::run(interp.tcl, {"wm", "deiconify", window.path});

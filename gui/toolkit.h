@@ -42,13 +42,10 @@ public:
     // creating a window. Throws Error for a name that is not in themeNames().
     void useTheme(std::string_view name);
 
-    // Creates the window from its rows and realises it on screen at once, so
-    // canvases can be drawn on before the first read.
-    std::unique_ptr<Window> createWindow(const WindowSpec& layout);
-
-    // Creates the window as createWindow does but leaves it hidden until
-    // Window::show(): what the program draws, sets or reads before that is
-    // in the window's first frame. The icons' bytes must outlive show().
+    // Creates the window from its rows, hidden until Window::show(): what
+    // the program draws, sets or reads before that is in the window's first
+    // frame. Throws Error for a layout the layer cannot build. The icons'
+    // bytes must outlive show().
     std::unique_ptr<Window> buildWindow(const WindowSpec& layout);
 
     // Runs one Tcl command whose words are passed as separate objects (never

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "gui/canvas_box.h"
+#include "gui/element_kind.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/window.h"
 
 namespace gui {
 
-enum class ElementKind { Label, Selector, Button, Canvas, TabGroup, Tab };
 
 std::string_view kindName(ElementKind kind);
 

@@ -10,7 +10,7 @@ BandStrip drawStrip(gui::Window& window, std::string_view canvasKey, core::BandS
     strip.rectangles.reserve(bands);
     for (std::size_t i = 0; i < bands; ++i) {
         const BandSpan& span = kBandSpans[i];
-        strip.rectangles.push_back(window.drawRectangle(canvasKey, gui::Point{span.a, y1}, gui::Point{span.b, y2},
+        strip.rectangles.push_back(window.drawRectangle(canvasKey, gui::Point{span.a, kBandBottom}, gui::Point{span.b, kBandTop},
                                                         kBandOutline));
     }
     return strip;

@@ -16,13 +16,13 @@
 namespace window {
 
 // Canvas units, origin bottom-left, y upwards.
-inline constexpr double genislik = 30;   // pitch from one band to the next
-inline constexpr double aralik = 3;      // gap
-inline constexpr double yukseklik = 70;  // band height
-inline constexpr double x1 = 10;         // left origin
-inline constexpr double y1 = 10;         // bottom edge of every band
-inline constexpr double x2 = x1 + genislik;
-inline constexpr double y2 = y1 + yukseklik;
+inline constexpr double kBandPitch = 30;   // from one band to the next
+inline constexpr double kBandGap = 3;      // between two bands
+inline constexpr double kBandHeight = 70;
+inline constexpr double kOriginLeft = 10;  // band positions count from here
+inline constexpr double kBandBottom = 10;  // bottom edge of every band
+inline constexpr double kOriginRight = kOriginLeft + kBandPitch;
+inline constexpr double kBandTop = kBandBottom + kBandHeight;
 
 // x range of the band at one position, left to right.
 struct BandSpan {
@@ -31,14 +31,14 @@ struct BandSpan {
 };
 
 // By band position 1..6, the same in every scheme. The fifth band is wider by
-// 2 × aralik and the sixth moves right by as much, keeping a gap of 3.
+// 2 × kBandGap and the sixth moves right by as much, keeping a gap of 3.
 inline constexpr std::array<BandSpan, 6> kBandSpans{{
-    {x1 + 1 * genislik + aralik, x2 + 1 * genislik},
-    {x1 + 2 * genislik + aralik, x2 + 2 * genislik},
-    {x1 + 3 * genislik + aralik, x2 + 3 * genislik},
-    {x1 + 4 * genislik + aralik, x2 + 4 * genislik},
-    {x1 + 5 * genislik + aralik, x2 + 5 * genislik + 2 * aralik},
-    {x1 + 6 * genislik + aralik + 2 * aralik, x2 + 6 * genislik + 2 * aralik},
+    {kOriginLeft + 1 * kBandPitch + kBandGap, kOriginRight + 1 * kBandPitch},
+    {kOriginLeft + 2 * kBandPitch + kBandGap, kOriginRight + 2 * kBandPitch},
+    {kOriginLeft + 3 * kBandPitch + kBandGap, kOriginRight + 3 * kBandPitch},
+    {kOriginLeft + 4 * kBandPitch + kBandGap, kOriginRight + 4 * kBandPitch},
+    {kOriginLeft + 5 * kBandPitch + kBandGap, kOriginRight + 5 * kBandPitch + 2 * kBandGap},
+    {kOriginLeft + 6 * kBandPitch + kBandGap + 2 * kBandGap, kOriginRight + 6 * kBandPitch + 2 * kBandGap},
 }};
 
 static_assert(kBandSpans[0].a == 43 && kBandSpans[0].b == 70);

@@ -58,7 +58,7 @@ gui::Rows tabLayout(core::BandScheme scheme) {
     for (const core::BandSlot& slot : core::slotsOf(scheme)) {
         headers.push_back(label(kHeaderBySlot.at(static_cast<std::size_t>(slot.number - 1)), {12, 1},
                                 std::nullopt, gui::Justify::Left));
-        const core::ChoiceList& list = *slot.choices;
+        const core::ChoiceList& list = core::choiceList(slot.number);
         selectors.push_back(gui::Selector{
             .entries = std::vector<std::string>(list.entries.begin(), list.entries.end()),
             .initial = std::string(list.defaultEntry()),

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/element_kind.h"
+#include "gui/geometry.h"
+
 namespace gui::a11y {
 
 enum class Role { Application, Frame, Filler, PageTabList, PageTab, ComboBox, List, ListItem, Label, Image, PushButton };
@@ -44,12 +47,8 @@ struct Node {
     std::size_t element = kNoElement;  // the window's element it stands for
 };
 
-struct Extents {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+// A node's rectangle on the screen.
+using Extents = ScreenArea;
 
 // Told of every change, after it is made.
 class ModelListener {
@@ -114,7 +113,7 @@ private:
 
 // An element as the model builder needs to know it.
 struct ElementView {
-    enum class Kind { Label, Selector, Button, Canvas, TabGroup, Tab };
+    using Kind = ElementKind;
     Kind kind = Kind::Label;
     std::string path{};
     std::string text{};  // label or button caption, tab title; canvas name

@@ -13,18 +13,6 @@
 namespace gui::a11y {
 namespace {
 
-ElementView::Kind viewKindOf(ElementKind kind) {
-    switch (kind) {
-        case ElementKind::Label: return ElementView::Kind::Label;
-        case ElementKind::Selector: return ElementView::Kind::Selector;
-        case ElementKind::Button: return ElementView::Kind::Button;
-        case ElementKind::Canvas: return ElementView::Kind::Canvas;
-        case ElementKind::TabGroup: return ElementView::Kind::TabGroup;
-        case ElementKind::Tab: return ElementView::Kind::Tab;
-    }
-    return ElementView::Kind::Label;
-}
-
 using tcl::isWithin;
 
 int intOf(Tcl_Obj* object) {
@@ -130,7 +118,7 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
     for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
         const Node& node = model_.nodes[n];
         if (node.role != Role::ComboBox) continue;
-        traced_.push_back(Traced{node.path, static_cast<int>(n), this});
+        traced_.push_back(Traced{node.path, static_cast<int>(n)});
     }
     for (Traced& traced : traced_) {
         traced.pair = {this, traced.node};
@@ -179,7 +167,7 @@ std::vector<ElementView> WindowAccess::views() const {
     std::vector<ElementView> views;
     for (const PlacedElement& element : window_->elements) {
         ElementView view;
-        view.kind = viewKindOf(element.kind);
+        view.kind = element.kind;
         view.path = element.path;
         view.keyed = !element.key.empty();
         switch (element.kind) {

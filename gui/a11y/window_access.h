@@ -41,7 +41,6 @@ public:
     // Queued: done by the loop, never inside the accessibility bus's dispatch.
     void act(int node);
     void select(int node, int child);
-    bool closed() const { return window_ == nullptr; }
     // Where the window's keys go first; true from it keeps a key from the window.
     void forwardKeys(std::function<bool(const XKeyEvent&)> sink) { keySink_ = std::move(sink); }
 
@@ -85,7 +84,6 @@ private:
     struct Traced {
         std::string path;
         int node;
-        WindowAccess* owner;
         std::pair<WindowAccess*, int> pair{};
     };
     std::vector<Traced> traced_;  // one per selector; its address is the trace's data

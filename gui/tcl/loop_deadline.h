@@ -22,7 +22,6 @@ public:
     LoopDeadline(const LoopDeadline&) = delete;
     LoopDeadline& operator=(const LoopDeadline&) = delete;
 
-    Clock::time_point at() const { return at_; }
     bool passed() const { return Clock::now() >= at_; }
     // The loop has serviced the deadline's event.
     bool reached() const { return reached_; }

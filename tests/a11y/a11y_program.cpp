@@ -127,6 +127,17 @@ Node ProgramOnDesktop::selector(AtspiAccessible* page, int slotNumber) {
     return firstDescendant(page, ATSPI_ROLE_COMBO_BOX, selectorName(slotNumber));
 }
 
+void ProgramOnDesktop::startReadableOn(const std::string& title, std::initializer_list<int> slots, ReadTab& tab) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    tab.page = pageTab(title);
+    ASSERT_NE(tab.page, nullptr) << title;
+    for (const int slot : slots) {
+        Node box = selector(tab.page.get(), slot);
+        ASSERT_NE(box, nullptr) << title << ", slot " << slot;
+        tab.selectors[slot] = std::move(box);
+    }
+}
+
 Node ProgramOnDesktop::entryList(AtspiAccessible* comboBox) {
     for (Node& child : children(comboBox)) {
         const AtspiRole role = roleOf(child.get());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,14 @@ bool tool(const std::vector<std::string>& argv, std::string* out = nullptr);
 
 std::vector<windowtest::EnvChange> environmentOf(const testsupport::AtspiSession& session);
 
+// A page tab as a screen reader finds it once the program is read, with the
+// selectors asked for, by slot number.
+struct ReadTab {
+    Node page;
+    std::map<int, Node> selectors;
+    AtspiAccessible* selector(int slotNumber) const { return selectors.at(slotNumber).get(); }
+};
+
 class ProgramOnDesktop : public ::testing::Test {
 protected:
     // Xvfb, openbox, the shared session and libatspi; the status cleared.
@@ -43,6 +53,9 @@ protected:
                       testsupport::AtspiSession* session = nullptr);
     // Starts it with the status on and waits until its application is listed.
     void startReadable(const std::vector<windowtest::EnvChange>& extra = {});
+    // Starts it readable and finds the page tab `title` and its selectors of
+    // `slots`; a fatal failure when any is missing.
+    void startReadableOn(const std::string& title, std::initializer_list<int> slots, ReadTab& tab);
 
     pid_t pid() const { return program_->pid(); }
     bool stillRunning() { return !program_->waitFor(std::chrono::milliseconds(0)).has_value(); }

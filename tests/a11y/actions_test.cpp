@@ -117,11 +117,9 @@ TEST_F(ProgramActions, SelectingATabShowsAndRefreshesIt) {
 }
 
 TEST_F(ProgramActions, PressOpensTheListAndEscapeClosesIt) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node box = selector(page.get(), 2);
-    ASSERT_NE(box, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {2}, tab));
+    const Node& box = tab.selectors.at(2);
     ASSERT_TRUE(doAction(box.get(), "press"));
     EXPECT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_EXPANDED); }));
     std::string popdown;

@@ -73,11 +73,10 @@ TEST_F(ProgramKeys, FirstCtrlTabSwitchesTheTab) {
 }
 
 TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node box = selector(page.get(), 1);
-    ASSERT_NE(box, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1}, tab));
+    const Node& page = tab.page;
+    const Node& box = tab.selectors.at(1);
     ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
     ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }))
         << "the first selector must have the focus; it is on " << describe(focused().get());
@@ -149,11 +148,9 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
 
 // Space opens a closed selector's list, as it does in GTK; Escape closes it.
 TEST_F(ProgramKeys, SpaceOpensTheFocusedSelectorsList) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node box = selector(page.get(), 1);
-    ASSERT_NE(box, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1}, tab));
+    const Node& box = tab.selectors.at(1);
     ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
     ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }));
     EventLog log(pid(), {"object:state-changed:expanded"});
@@ -182,13 +179,10 @@ gboolean onKeystroke(AtspiDeviceEvent* stroke, void* data) {
 }
 
 TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node first = selector(page.get(), 1);
-    const Node second = selector(page.get(), 2);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1, 2}, tab));
+    const Node& first = tab.selectors.at(1);
+    const Node& second = tab.selectors.at(2);
     ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
     ASSERT_TRUE(eventually([&] { return hasState(first.get(), ATSPI_STATE_FOCUSED); }));
 

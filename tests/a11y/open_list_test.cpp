@@ -14,13 +14,10 @@ using namespace std::chrono_literals;
 using OpenList = ProgramOnDesktop;
 
 TEST_F(OpenList, EntriesShowWithTheirOwnLinesAndAClickPicksOne) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node second = selector(page.get(), 2);
-    const Node multiplier = selector(page.get(), 3);
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(multiplier, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {2, 3}, tab));
+    const Node& second = tab.selectors.at(2);
+    const Node& multiplier = tab.selectors.at(3);
     const Rect box = extentsOf(second.get());
 
     ASSERT_TRUE(doAction(second.get(), "press"));

@@ -90,33 +90,28 @@ TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
         return std::string();
     };
 
-    // 2.Bant: open its list, move one down and pick.
-    std::size_t from = orca_->spoken().size();
-    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
-    ASSERT_TRUE(saysSelector(2, from)) << orca_->heard(from);
-    colours[1] = nextOf(2, colours[1]);
-    const std::string afterSecond = resultLines(core::BandScheme::Bands4, colours).first;
-    from = orca_->spoken().size();
-    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down", "Return"}));
-    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, afterSecond); }, from))
-        << "the pick's result was not said; Orca said:\n" << orca_->heard(from);
-    orca_->settle();
-
-    // Çarpan: the same.
-    from = orca_->spoken().size();
-    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
-    ASSERT_TRUE(saysSelector(3, from)) << orca_->heard(from);
-    colours[2] = nextOf(3, colours[2]);
-    const std::string afterMultiplier = resultLines(core::BandScheme::Bands4, colours).first;
+    // Tab to the next selector, open its list, move one down and pick: the
+    // new result is said. `line` gets that result's first line.
+    const auto tabAndPickNext = [&](int slot, std::size_t band, std::string& line) {
+        std::size_t from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+        ASSERT_TRUE(saysSelector(slot, from)) << orca_->heard(from);
+        colours[band] = nextOf(slot, colours[band]);
+        line = resultLines(core::BandScheme::Bands4, colours).first;
+        from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({"Down", "Down", "Return"}));
+        EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, line); }, from))
+            << "the pick's result was not said; Orca said:\n" << orca_->heard(from);
+        orca_->settle();
+    };
+    std::string afterSecond;
+    std::string afterMultiplier;
+    ASSERT_NO_FATAL_FAILURE(tabAndPickNext(2, 1, afterSecond));      // 2.Bant
+    ASSERT_NO_FATAL_FAILURE(tabAndPickNext(3, 2, afterMultiplier));  // Çarpan
     ASSERT_NE(afterMultiplier, afterSecond);
-    from = orca_->spoken().size();
-    ASSERT_NO_FATAL_FAILURE(type({"Down", "Down", "Return"}));
-    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, afterMultiplier); }, from))
-        << "the pick's result was not said; Orca said:\n" << orca_->heard(from);
-    orca_->settle();
 
     // Back on 2.Bant: the result the window shows now, not that of its own pick.
-    from = orca_->spoken().size();
+    const std::size_t from = orca_->spoken().size();
     ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
     const auto back = saysSelector(2, from);
     ASSERT_TRUE(back) << orca_->heard(from);

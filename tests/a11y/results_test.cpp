@@ -56,13 +56,11 @@ protected:
 // 2.Bant, then Çarpan: going back to 2.Bant must not bring back the line of
 // the first pick.
 TEST_F(Picks, EverySelectorOfTheVisibleTabDescribesItsCurrentFirstLine) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node page = pageTab("4 Bant");
-    ASSERT_NE(page, nullptr);
-    const Node second = selector(page.get(), 2);
-    const Node multiplier = selector(page.get(), 3);
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(multiplier, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {2, 3}, tab));
+    const Node& page = tab.page;
+    const Node& second = tab.selectors.at(2);
+    const Node& multiplier = tab.selectors.at(3);
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
 
     // Before any pick, the start's line.

@@ -123,11 +123,9 @@ TEST_F(ProgramTabs, AHitTestFindsWhatIsOnScreen) {
 }
 
 TEST_F(ProgramTabs, PressOnASelectorOfAPageNotShownOpensNothing) {
-    ASSERT_NO_FATAL_FAILURE(startReadable());
-    const Node five = pageTab("5 Bant");
-    ASSERT_NE(five, nullptr);
-    const Node box = selector(five.get(), 2);
-    ASSERT_NE(box, nullptr);
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("5 Bant", {2}, tab));
+    const Node& box = tab.selectors.at(2);
     doAction(box.get(), "press");  // the bridge answers before it acts: its answer says nothing
     pumpEvents(700ms);
     EXPECT_FALSE(hasState(box.get(), ATSPI_STATE_EXPANDED));

@@ -1,5 +1,5 @@
 #pragma once
-// An independent reading of formatFixed3's texts for the tests: a strict
+// An independent reading of writeFixed3's texts for the tests: a strict
 // parser of the grouped shape, and the exact rounding computed in long double
 // rather than from the double's bits.
 

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/evaluation.h"
+#include "tests/core/written_numbers.h"
 
 inline void expectLocaleFreeTexts() {
-    EXPECT_EQ(core::formatFixed3(1048.95), "1,048.950");
-    EXPECT_EQ(core::formatFixed3(1234567.0625), "1,234,567.062");
-    EXPECT_EQ(core::formatPlain(core::fraction(0.25)), "0.25");
-    EXPECT_EQ(core::formatPlain(core::whole(1000000000)), "1000000000");
+    EXPECT_EQ(coretest::fixed3(1048.95), "1,048.950");
+    EXPECT_EQ(coretest::fixed3(1234567.0625), "1,234,567.062");
+    EXPECT_EQ(coretest::plain(core::fraction(0.25)), "0.25");
+    EXPECT_EQ(coretest::plain(core::whole(1000000000)), "1000000000");
     core::SlotColours colours;
     colours.set(1, "Beyaz");
     colours.set(2, "Beyaz");

@@ -16,6 +16,7 @@
 
 #include "fixed3_reference.h"
 #include "locale_free_texts.h"
+#include "tests/core/written_numbers.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Fixed3Case {
 
 class Fixed3 : public testing::TestWithParam<Fixed3Case> {};
 
-TEST_P(Fixed3, RoundsTheExactDoubleAndGroupsThousands) { EXPECT_EQ(core::formatFixed3(GetParam().value), GetParam().text); }
+TEST_P(Fixed3, RoundsTheExactDoubleAndGroupsThousands) { EXPECT_EQ(coretest::fixed3(GetParam().value), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     CoreFormat, Fixed3,
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fixed3Case{std::numeric_limits<double>::quiet_NaN(), "nan"}));
 
 TEST(CoreFormatFixed3, LargestDoubleHasEveryDigitGrouped) {
-    const std::string text = core::formatFixed3(std::numeric_limits<double>::max());
+    const std::string text = coretest::fixed3(std::numeric_limits<double>::max());
     // 309 digits in 103 groups, 102 commas, then ".000".
     EXPECT_EQ(text.size(), 309u + 102u + 4u);
     EXPECT_TRUE(text.starts_with("179,769,313,486,231,570,814,527,")) << text;
@@ -90,7 +91,7 @@ TEST(CoreFormatFixed3, AgreesWithExactRoundingAcrossMagnitudes) {
 
     int failures = 0;
     for (double value : values) {
-        const std::string text = core::formatFixed3(value);
+        const std::string text = coretest::fixed3(value);
         std::string_view rest = text;
         const auto parsed = fixed3_reference::takeFixed3(rest);
         if ((!parsed || !rest.empty() || *parsed != fixed3_reference::exactThousandths(value)) && ++failures <= 10)
@@ -108,7 +109,7 @@ struct PlainCase {
 
 class Plain : public testing::TestWithParam<PlainCase> {};
 
-TEST_P(Plain, ShortestTextWithoutExponent) { EXPECT_EQ(core::formatPlain(GetParam().number), GetParam().text); }
+TEST_P(Plain, ShortestTextWithoutExponent) { EXPECT_EQ(coretest::plain(GetParam().number), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     CoreFormat, Plain,
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CoreFormatPlain, EveryTableEntryRoundTrips) {
     for (core::SlotRole role : {core::SlotRole::Tolerance, core::SlotRole::TempCoefficient, core::SlotRole::Multiplier}) {
         for (const core::RoleEntry& entry : core::roleTable(role)) {
-            const std::string text = core::formatPlain(entry.value);
+            const std::string text = coretest::plain(entry.value);
             double back = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
             EXPECT_TRUE(ec == std::errc{} && end == text.data() + text.size()) << text;

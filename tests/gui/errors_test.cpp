@@ -31,49 +31,49 @@ const MisuseCase kMisuses[] = {
     {"TclError", [](gui::Toolkit& tk, gui::Window&) { tk.call({"no_such_command_x"}); }, "no_such_command_x"},
     {"InitialNotAnEntry",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow(withRows({{gui::Selector{.entries = {"a", "b"}, .initial = "c", .key = "-S-"}}}));
+         tk.buildWindow(withRows({{gui::Selector{.entries = {"a", "b"}, .initial = "c", .key = "-S-"}}}));
      },
      "\"c\""},
     {"DuplicateKey",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow(withRows({{gui::Label{.key = "-D-"}, gui::Button{.caption = "b", .key = "-D-"}}}));
+         tk.buildWindow(withRows({{gui::Label{.key = "-D-"}, gui::Button{.caption = "b", .key = "-D-"}}}));
      },
      "-D-"},
     {"EmptyCoordinateBox",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow(withRows({{gui::Canvas{.bottomLeft = {5, 0}, .topRight = {5, 10}, .key = "c"}}}));
+         tk.buildWindow(withRows({{gui::Canvas{.bottomLeft = {5, 0}, .topRight = {5, 10}, .key = "c"}}}));
      },
      "coordinate box"},
     {"InstanceNotAPathName",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow({.title = "Hata", .identity = {.instance = "Deneme", .className = "Deneme"}});
+         tk.buildWindow({.title = "Hata", .identity = {.instance = "Deneme", .className = "Deneme"}});
      },
      "Deneme"},
     {"InstanceWithADot",
-     [](gui::Toolkit& tk, gui::Window&) { tk.createWindow({.title = "Hata", .identity = {.instance = "a.b"}}); },
+     [](gui::Toolkit& tk, gui::Window&) { tk.buildWindow({.title = "Hata", .identity = {.instance = "a.b"}}); },
      "a.b"},
     // WM_CLASS is Latin-1: a UTF-8 name would reach other clients garbled.
     {"InstanceBeyondAscii",
-     [](gui::Toolkit& tk, gui::Window&) { tk.createWindow({.title = "Hata", .identity = {.instance = "açı"}}); },
+     [](gui::Toolkit& tk, gui::Window&) { tk.buildWindow({.title = "Hata", .identity = {.instance = "açı"}}); },
      "açı"},
     {"ClassBeyondAscii",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow({.title = "Hata", .identity = {.instance = "deneme", .className = "Açı"}});
+         tk.buildWindow({.title = "Hata", .identity = {.instance = "deneme", .className = "Açı"}});
      },
      "Açı"},
     {"UnknownKeySequence",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow({.title = "Hata", .shortcuts = {{.keys = "<Kontrol-q>", .event = "-Q-"}}});
+         tk.buildWindow({.title = "Hata", .shortcuts = {{.keys = "<Kontrol-q>", .event = "-Q-"}}});
      },
      "Kontrol"},
     {"ShortcutWithoutEvent",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow({.title = "Hata", .shortcuts = {{.keys = "<Control-q>", .event = ""}}});
+         tk.buildWindow({.title = "Hata", .shortcuts = {{.keys = "<Control-q>", .event = ""}}});
      },
      "<Control-q>"},
     {"MenuEntryWithoutEvent",
      [](gui::Toolkit& tk, gui::Window&) {
-         tk.createWindow(withRows({{gui::Label{.caption = "x", .menu = {{.caption = "Kopyala", .event = ""}}}}}));
+         tk.buildWindow(withRows({{gui::Label{.caption = "x", .menu = {{.caption = "Kopyala", .event = ""}}}}}));
      },
      "Kopyala"},
     {"CopyAfterClose",

@@ -104,9 +104,17 @@ void GuiTest::TearDown() {
     }
 }
 
+bool GuiTest::clickInside(const std::string& path, int x, int y, int button) {
+    const int rootX = std::stoi(call({"winfo", "rootx", path})) + x;
+    const int rootY = std::stoi(call({"winfo", "rooty", path})) + y;
+    return runTool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY), "click",
+                    std::to_string(button)}) == 0;
+}
+
 gui::Window& GuiTest::open(const gui::WindowSpec& layout) {
     if (window_) window_->close();
-    window_ = toolkit_->createWindow(layout);
+    window_ = toolkit_->buildWindow(layout);
+    window_->show();
     return *window_;
 }
 

@@ -55,6 +55,9 @@ protected:
     gui::Window& open(const gui::WindowSpec& layout);
     gui::Window& window() { return *window_; }
     std::string call(std::initializer_list<std::string_view> words) { return toolkit_->call(words); }
+    // A click of mouse button `button` at (x, y) inside the widget at `path`,
+    // through the X server as the user's own; true when xdotool made it.
+    bool clickInside(const std::string& path, int x, int y, int button = 1);
 
     gui::Toolkit* toolkit_ = nullptr;
     std::unique_ptr<gui::Window> window_;

@@ -116,7 +116,8 @@ TEST_F(GuiTest, TwoOpenWindowsMayShareAnIdentity) {
     gui::WindowSpec layout = sampleLayout();
     layout.identity = {.instance = "deneme", .className = "Deneme"};
     gui::Window& first = open(layout);
-    std::unique_ptr<gui::Window> second = toolkit().createWindow(layout);
+    std::unique_ptr<gui::Window> second = toolkit().buildWindow(layout);
+    second->show();
     EXPECT_NE(first.pathOf("-L1-"), second->pathOf("-L1-"));
     EXPECT_FALSE(first.closed());
     EXPECT_FALSE(second->closed());
@@ -303,9 +304,7 @@ TEST_F(GuiTest, RightClickOpensTheLabelsMenuAndAnEntrySendsItsEvent) {
     const std::string path = w.pathOf("-L1-");
     EXPECT_EQ(call({"winfo", "children", path}), "") << "the menu is made on first use";
 
-    const int x = std::stoi(call({"winfo", "rootx", path})) + 5;
-    const int y = std::stoi(call({"winfo", "rooty", path})) + 5;
-    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "3"}), 0);
+    ASSERT_TRUE(clickInside(path, 5, 5, 3));
     std::string menu;
     ASSERT_TRUE(waitUntil(toolkit(), [&] {
         menu = call({"winfo", "children", path});

@@ -120,11 +120,7 @@ TEST_F(GuiRead, ClickOnAnotherTabReturnsTheGroupKeyAndTheTabKey) {
     const std::string notebook = w.pathOf("-TG-");
     const auto [x, y] = tabPoint(toolkit(), notebook, 1);
     ASSERT_GT(x, 0) << "second tab not found on screen";
-    const int rootX = std::atoi(call({"winfo", "rootx", notebook}).c_str()) + x;
-    const int rootY = std::atoi(call({"winfo", "rooty", notebook}).c_str()) + y;
-    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
-                       "click", "1"}),
-              0);
+    ASSERT_TRUE(clickInside(notebook, x, y));
     const gui::ReadResult r = w.read(3000ms);
     EXPECT_EQ(r.outcome, Outcome::Event);
     EXPECT_EQ(r.event, "-TG-");
@@ -138,12 +134,7 @@ TEST_F(GuiRead, ClickOnAnotherTabReturnsTheGroupKeyAndTheTabKey) {
 
 TEST_F(GuiRead, ClickOnCanvasReturnsItsKey) {
     gui::Window& w = open(sampleLayout());
-    const std::string canvas = w.pathOf("cv");
-    const int rootX = std::atoi(call({"winfo", "rootx", canvas}).c_str()) + 50;
-    const int rootY = std::atoi(call({"winfo", "rooty", canvas}).c_str()) + 50;
-    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
-                       "click", "1"}),
-              0);
+    ASSERT_TRUE(clickInside(w.pathOf("cv"), 50, 50));
     const gui::ReadResult r = w.read(3000ms);
     EXPECT_EQ(r.outcome, Outcome::Event);
     EXPECT_EQ(r.event, "cv");

@@ -33,8 +33,11 @@ gui::Toolkit& sharedToolkit() {
 
 ProgramDriver::ProgramDriver()
     : toolkit_(sharedToolkit()),
-      window_(toolkit_.createWindow(window::mainWindowSpec())),
-      strips_(window::drawStrips(*window_)) {}
+      window_(toolkit_.buildWindow(window::mainWindowSpec())),
+      strips_(window::drawStrips(*window_)) {
+    // As the program does: the strips are drawn before the window shows.
+    window_->show();
+}
 
 ProgramDriver::~ProgramDriver() { window_->close(); }
 

@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramFirstFrame, ShowsTheVisibleTabRefreshed) {
     REQUIRE_XVFB();
     const Offsets offsets = measureOffsets();
-    const int middle = 100 - static_cast<int>((window::y1 + window::y2) / 2);
+    const int middle = 100 - static_cast<int>((window::kBandBottom + window::kBandTop) / 2);
     const auto bandCentre = [&](std::size_t band) {
         const window::BandSpan& span = window::kBandSpans.at(band);
         return testsupport::PixelAt{offsets.stripX + static_cast<int>((span.a + span.b) / 2), offsets.stripY + middle};
@@ -347,7 +347,7 @@ TEST(ProgramFirstFrame, ShowsTheVisibleTabRefreshed) {
     // The first band's top outline: once Tk has drawn it, the strip is drawn.
     // (The strip's own colour says nothing: the X server fills a window with
     // its background as soon as it is mapped, before Tk draws anything.)
-    const int topEdge = 100 - static_cast<int>(window::y2);
+    const int topEdge = 100 - static_cast<int>(window::kBandTop);
     const testsupport::PixelAt outline{bandCentre(0).x, offsets.stripY + topEdge};
     const std::vector<testsupport::PixelAt> points{outline, bandCentre(0), bandCentre(3)};
     testsupport::FirstFrameWatch watch;
@@ -389,12 +389,13 @@ TEST(ProgramSmoke, OpensTheWindowPaintsTheDefaultsAndExitEndsIt) {
 
     // Each 4-band rectangle, sampled across its middle just inside its top and
     // bottom edges, and the strip's own colour just outside them. The strip is
-    // 100 pixels high and Tk's y grows downwards, so a band from y1 to y2 up
-    // from the bottom covers rows 100 - y2 to 100 - y1: a strip drawn upside
+    // 100 pixels high and Tk's y grows downwards, so a band from kBandBottom
+    // to kBandTop up from the bottom covers rows 100 - kBandTop to
+    // 100 - kBandBottom: a strip drawn upside
     // down puts band colour above the top and background inside the bottom.
     constexpr int kStripHeight = 100;
-    constexpr int kTopRow = kStripHeight - static_cast<int>(window::y2);
-    constexpr int kBottomRow = kStripHeight - static_cast<int>(window::y1);
+    constexpr int kTopRow = kStripHeight - static_cast<int>(window::kBandTop);
+    constexpr int kBottomRow = kStripHeight - static_cast<int>(window::kBandBottom);
     constexpr int kInset = 4;  // clear of the one-pixel outline
     const Rgb background{0xad, 0xd8, 0xe6};  // lightblue
     const std::array<Rgb, 4> bandColours{{{0xa5, 0x2a, 0x2a}, {0, 0, 0}, {0, 0, 0}, {0xff, 0xd7, 0x00}}};

@@ -267,8 +267,8 @@ TEST_F(ScaledWindow, WindowStripsAndBandsGrowByTheScale) {
             const window::BandSpan& span = window::kBandSpans.at(band);
             const std::vector<double> coords =
                 numbers(program_->call({canvas, "coords", std::to_string(strip.rectangles[band])}));
-            const std::vector<double> expected{span.a * s, (100 - window::y2) * s, span.b * s,
-                                               (100 - window::y1) * s};
+            const std::vector<double> expected{span.a * s, (100 - window::kBandTop) * s, span.b * s,
+                                               (100 - window::kBandBottom) * s};
             ASSERT_EQ(coords.size(), 4u);
             for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(coords[i], expected[i], 1e-9) << "band " << band + 1;
         }

@@ -14,6 +14,7 @@
 #include "gui/platform/desktop.h"
 #include "gui/platform/win32/monitor.h"
 #include "gui/tcl/layer_error.h"
+#include "gui/tcl/png_photo.h"
 #include "gui/tcl/tcl_call.h"
 
 namespace gui::platform {
@@ -72,14 +73,7 @@ void showIcons(Tcl_Interp* interp, Tk_Window toplevel, std::span<const std::span
         }
     };
     try {
-        for (std::span<const unsigned char> png : iconPngs) {
-            if (png.size() > static_cast<std::size_t>(INT_MAX))
-                fail("icon of " + std::to_string(png.size()) + " bytes is too large");
-            // A byte array, not text: Tk reads the PNG bytes as they are.
-            Tcl_Obj* bytes = Tcl_NewByteArrayObj(png.data(), static_cast<int>(png.size()));
-            words.emplace_back(
-                Tcl_DuplicateObj(tcl::run(interp, {"image", "create", "photo", "-format", "png", "-data", bytes})));
-        }
+        for (std::span<const unsigned char> png : iconPngs) words.emplace_back(tcl::newString(tcl::photoFromPng(interp, png)));
         std::vector<Tcl_Obj*> objects;
         for (const tcl::Held& word : words) objects.push_back(word.get());
         tcl::run(interp, objects);

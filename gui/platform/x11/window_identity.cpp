@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gui/tcl/layer_error.h"
+#include "gui/tcl/png_photo.h"
 #include "gui/tcl/tcl_call.h"
 
 namespace gui::platform {
@@ -49,11 +50,7 @@ namespace {
 // Decodes one PNG through a photo image, freed again at once, and appends it
 // to `icon` in _NET_WM_ICON's form: width, height, then ARGB pixels by rows.
 void appendIcon(Tcl_Interp* interp, std::span<const unsigned char> png, std::vector<unsigned long>& icon) {
-    if (png.size() > static_cast<std::size_t>(INT_MAX)) fail("icon of " + std::to_string(png.size()) + " bytes is too large");
-    // A byte array, not text: Tk reads the PNG bytes as they are.
-    Tcl_Obj* bytes = Tcl_NewByteArrayObj(png.data(), static_cast<int>(png.size()));
-    const std::string image(
-        tcl::textOf(tcl::run(interp, {"image", "create", "photo", "-format", "png", "-data", bytes})));
+    const std::string image = tcl::photoFromPng(interp, png);
     Tk_PhotoImageBlock block{};
     Tk_PhotoHandle photo = Tk_FindPhoto(interp, image.c_str());
     const bool readable = photo != nullptr && Tk_PhotoGetImage(photo, &block) != 0 && block.width > 0 &&

@@ -145,7 +145,7 @@ void Accessibility::startTree(const std::string& address) {
         const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
         const std::string name =
             windows_.windowCount() == 0 ? std::string() : windows_.model(0).nodes[a11y::Model::kApplication].name;
-        tree_ = start(this, address.c_str(), name.c_str(), TK_PATCH_LEVEL, &error);
+        tree_ = start(this, name.c_str(), TK_PATCH_LEVEL, &error);
     }
     if (tree_ == nullptr) {
         treeFailed_ = true;

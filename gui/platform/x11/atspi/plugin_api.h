@@ -72,7 +72,7 @@ extern "C" {
 using OpenStatusWatchEntry = gui::platform::StatusWatch* (*)(const char* sessionAddress,
                                                          const gui::platform::WatchCallbacks& callbacks, void* context);
 // nullptr, with the reason in `error`, when the bridge does not start.
-using StartTreeEntry = gui::platform::TreeBridge* (*)(gui::platform::TreeHost* host, const char* busAddress,
+using StartTreeEntry = gui::platform::TreeBridge* (*)(gui::platform::TreeHost* host,
                                                    const char* applicationName, const char* toolkitVersion,
                                                    std::string* error);
 }

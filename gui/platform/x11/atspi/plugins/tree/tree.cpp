@@ -169,9 +169,8 @@ void Tree::dispatch(std::span<pollfd> fds) {
 }  // namespace gui::platform::atk
 
 extern "C" __attribute__((visibility("default"))) gui::platform::TreeBridge* tkrows_start_tree(
-    gui::platform::TreeHost* host, const char* busAddress, const char* applicationName, const char* toolkitVersion,
-    std::string* error) {
-    (void)busAddress;  // the bridge takes it from AT_SPI_BUS_ADDRESS, which the program sets around this call
+    gui::platform::TreeHost* host, const char* applicationName, const char* toolkitVersion, std::string* error) {
+    // The bridge takes the bus from AT_SPI_BUS_ADDRESS, which the program sets around this call.
     if (gui::platform::atk::theTree != nullptr) {
         if (error != nullptr) *error = "the accessibility tree was already started";
         return nullptr;
