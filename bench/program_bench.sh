@@ -9,8 +9,11 @@
 # appears when the status turns on while it runs.
 #
 #   bench/program_bench.sh [PATH-TO-direnc]
+#   BEFORE=PATH-TO-AN-EARLIER-direnc bench/program_bench.sh [PATH-TO-direnc]
 #
 # Without a path it builds the optimised program first. Starts its own Xvfb.
+# With BEFORE, that earlier build's idle CPU and memory are measured in the
+# same run, alternating with the program's, and shown beside them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../scripts/xvfb.sh"
@@ -27,6 +30,7 @@ if [ -z "$program" ]; then
     program="$root/build/release/direnc"
 fi
 program="$(realpath "$program")"
+before="${BEFORE:+$(realpath "$BEFORE")}"
 for tool in Xvfb wish c++ xdotool dbus-daemon gdbus; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
@@ -92,6 +96,12 @@ read -r floor_ms subject_ms < <(startups)
 read -r floor_cpu floor_xcpu floor_rss < <(idle "${floor[@]}")
 read -r subject_cpu subject_xcpu subject_rss < <(idle "${subject[@]}")
 read -r tick_cpu _ _ < <(idle wish "$here/program/tick_floor.tcl")
+if [ -n "$before" ]; then
+    # Two rounds each, alternating, so load from elsewhere falls on both alike.
+    read -r before_cpu _ before_rss < <(idle "$before")
+    read -r again_cpu _ again_rss < <(idle "${subject[@]}")
+    read -r before2_cpu _ before2_rss < <(idle "$before")
+fi
 
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
@@ -110,6 +120,11 @@ printf '%-34s %12.1f %12.1f %s\n' "  the same at scale 2 (192 DPI), ms" "$floor2
 printf '%-34s %12.3f %12.3f %s\n' "idle CPU, % of one core" "$floor_cpu" "$subject_cpu" \
     "$(awk -v s="$subject_cpu" 'BEGIN {printf "<= 0.100: %s", (s <= 0.1) ? "met" : "MISSED"}')"
 printf '%-34s %12.3f %12s %s\n' "  floor woken every 100 ms, %" "$tick_cpu" "" "(the cost of the poll itself)"
+if [ -n "$before" ]; then
+    printf '%-34s %12s %12s %12s\n' "  side by side, two rounds each" "" "direnc" "before"
+    printf '%-34s %12s %12s %12s\n' "  idle CPU, %" "" "$subject_cpu $again_cpu" "$before_cpu $before2_cpu"
+    printf '%-34s %12s %12s %12s\n' "  resident memory, KiB" "" "$subject_rss $again_rss" "$before_rss $before2_rss"
+fi
 printf '%-34s %12.3f %12.3f %s\n' "X server CPU meanwhile, %" "$floor_xcpu" "$subject_xcpu" \
     "$(awk -v s="$subject_xcpu" -v f="$floor_xcpu" 'BEGIN {printf "no drawing: %s", (s <= f + 0.01) ? "met" : "MISSED"}')"
 printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$floor_rss" 'BEGIN {print r/1024}')" \

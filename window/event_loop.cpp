@@ -1,5 +1,8 @@
 #include "window/event_loop.h"
 
+#include <array>
+#include <cstddef>
+
 #include "gui/web_address.h"
 #include "window/app_settings.h"
 #include "window/refresh_tab.h"
@@ -23,19 +26,23 @@ PassResult handlePass(gui::Window& window, const gui::ReadResult& read, const St
     }
     if (read.outcome == Outcome::Event && read.event == kLinkKey) openWebSite();
 
-    const std::string* tabDeger = read.values.find(kTabGroupKey);
-    if (tabDeger == nullptr) return PassResult::Continue;
+    const std::string* visibleTab = read.values.find(kTabGroupKey);
+    if (visibleTab == nullptr) return PassResult::Continue;
+    // Each tab evaluated once, its result shared by its descriptions and, for
+    // the visible tab, its labels and strip.
+    std::array<TabResult, kTabKeys.size()> results;
+    for (std::size_t i = 0; i < kTabKeys.size(); ++i) results[i] = evaluateTab(read.values, kTabKeys[i].scheme);
     // A screen reader stays on the selector after a pick, and AT-SPI can pick
     // on a tab that is not shown: every tab's result reaches the user as its
     // selectors' description, from the first pass on.
-    for (const TabKeys& keys : kTabKeys) describeTab(window, read.values, keys.scheme, strips);
-    for (const TabKeys& keys : kTabKeys) {
-        if (*tabDeger == keys.tabKey) {
-            refreshTab(window, read.values, keys.scheme, strips);
-            // After the refresh, so the clipboard gets exactly what is shown.
-            if (read.outcome == Outcome::Event && read.event == kCopyEvent) copyResult(window, keys);
-            break;
-        }
+    for (std::size_t i = 0; i < kTabKeys.size(); ++i) describeTab(window, kTabKeys[i].scheme, results[i], strips);
+    for (std::size_t i = 0; i < kTabKeys.size(); ++i) {
+        const TabKeys& keys = kTabKeys[i];
+        if (*visibleTab != keys.tabKey) continue;
+        refreshTab(window, keys.scheme, results[i], strips);
+        // After the refresh, so the clipboard gets exactly what is shown.
+        if (read.outcome == Outcome::Event && read.event == kCopyEvent) copyResult(window, keys);
+        break;
     }
     return PassResult::Continue;
 }
