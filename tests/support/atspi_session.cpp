@@ -16,8 +16,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace testsupport {
 namespace {
 
@@ -27,27 +25,6 @@ using namespace std::chrono_literals;
 constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
 constexpr const char* kRegistryName = "org.a11y.atspi.Registry";
 
-std::vector<std::string> environmentWith(const std::vector<EnvVar>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        bool changed = false;
-        for (const EnvVar& change : changes) changed = changed || entry.starts_with(change.name + "=");
-        if (!changed) env.push_back(entry);
-    }
-    for (const EnvVar& change : changes) {
-        if (change.value) env.push_back(change.name + "=" + *change.value);
-    }
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& words) {
-    std::vector<char*> out;
-    for (std::string& w : words) out.push_back(w.data());
-    out.push_back(nullptr);
-    return out;
-}
-
 // Starts argv with the environment changed; stdin from /dev/null, stdout to
 // `outFd` (or /dev/null), stderr to /dev/null, `extraFd` kept as fd 3. The
 // child dies with this process, so that not even a crashed test leaves a bus
@@ -56,8 +33,8 @@ pid_t spawnWith(const std::vector<std::string>& argv, const std::vector<EnvVar>&
                 int extraFd = -1) {
     std::vector<std::string> args = argv;
     std::vector<std::string> envWords = environmentWith(env);
-    std::vector<char*> argp = pointers(args);
-    std::vector<char*> envp = pointers(envWords);
+    std::vector<char*> argp = wordPointers(args);
+    std::vector<char*> envp = wordPointers(envWords);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) return pid;

@@ -17,14 +17,12 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/support/child_environment.h"
 #include "tests/support/xvfb_server.h"  // runningUnderCi()
 
 namespace testsupport {
 
-struct EnvVar {
-    std::string name;
-    std::optional<std::string> value;  // empty: unset it
-};
+using EnvVar = EnvChange;
 
 // A launcher that misbehaves in place of the real one (launcher_standin):
 // it answers GetAddress with `answer`, the first time after `firstDelayMs` and

@@ -11,35 +11,10 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace windowtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> environmentWith(const std::vector<EnvChange>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry(*e);
-        bool replaced = false;
-        for (const EnvChange& change : changes) {
-            if (entry.starts_with(change.name + "=")) replaced = true;
-        }
-        if (!replaced) env.push_back(std::move(entry));
-    }
-    for (const EnvChange& change : changes) {
-        if (change.value) env.push_back(change.name + "=" + *change.value);
-    }
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& words) {
-    std::vector<char*> out;
-    for (std::string& w : words) out.push_back(w.data());
-    out.push_back(nullptr);
-    return out;
-}
 
 int decode(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -50,9 +25,9 @@ int decode(int status) {
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
             posix_spawn_file_actions_t* actions, const posix_spawnattr_t* attributes = nullptr) {
     std::vector<std::string> args = argv;
-    std::vector<std::string> envWords = environmentWith(env);
-    std::vector<char*> argp = pointers(args);
-    std::vector<char*> envp = pointers(envWords);
+    std::vector<std::string> envWords = testsupport::environmentWith(env);
+    std::vector<char*> argp = testsupport::wordPointers(args);
+    std::vector<char*> envp = testsupport::wordPointers(envWords);
     // PATH of the child's environment decides which program runs.
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const EnvChange& change : env) {

@@ -9,12 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_environment.h"
+
 namespace windowtest {
 
-struct EnvChange {
-    std::string name;
-    std::optional<std::string> value;  // empty: unset it
-};
+using EnvChange = testsupport::EnvChange;
 
 // For tools that print or match text (xwininfo, xdotool, xclip): a UTF-8
 // locale every Debian system has, whatever locale the test itself runs in.
