@@ -44,6 +44,12 @@ protected:
     // Starts it with the status on and waits until its application is listed.
     void startReadable(const std::vector<windowtest::EnvChange>& extra = {});
 
+    // Passes on what the program wrote to its standard error.
+    void TearDown() override;
+
+    // What the program has written to its standard error so far.
+    std::string programErrors() const;
+
     pid_t pid() const { return program_->pid(); }
     bool stillRunning() { return !program_->waitFor(std::chrono::milliseconds(0)).has_value(); }
 
@@ -69,6 +75,7 @@ protected:
 
     testsupport::AtspiSession* session_ = nullptr;
     std::unique_ptr<windowtest::RunningProcess> program_;
+    std::string errorFile_;
     std::string windowId_;
     Node app_;
 };
