@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/platform/desktop.h"
+#include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/window_state.h"
@@ -84,8 +85,10 @@ bool onShortcut(Interp& interp, WindowState& window, int objc, Tcl_Obj* const ob
     return popup != 0;
 }
 
-// Makes the label's menu on its first right click and posts it at the pointer.
-void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y) {
+// Makes the label's menu on its first right click and posts it at the
+// pointer; from the keyboard, below the label with its first entry active.
+void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y,
+             bool fromKeyboard = false) {
     if (label.menu.empty()) return;
     if (label.menuPath.empty()) {
         const std::string menu = interp.newPath(label.path);
@@ -96,7 +99,25 @@ void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj*
         label.menuPath = menu;
         carryShortcuts(interp, window, menu);
     }
-    tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
+    if (fromKeyboard) {
+        tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y, 0});
+    } else {
+        tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
+    }
+}
+
+// Shift+F10 or the Menu key: the menu of the first label showing one.
+void onMenuKey(Interp& interp, WindowState& window) {
+    for (PlacedElement& element : window.elements) {
+        if (element.kind != ElementKind::Label || element.menu.empty()) continue;
+        if (tcl::textOf(tcl::run(interp.tcl, {"winfo", "viewable", element.pathObject.get()})) != "1") continue;
+        const tcl::Held x(tcl::run(interp.tcl, {"winfo", "rootx", element.pathObject.get()}));
+        const int top = std::stoi(std::string(tcl::textOf(tcl::run(interp.tcl, {"winfo", "rooty", element.pathObject.get()}))));
+        const int height = std::stoi(std::string(tcl::textOf(tcl::run(interp.tcl, {"winfo", "height", element.pathObject.get()}))));
+        const tcl::Held y(Tcl_NewIntObj(top + height));
+        onPopup(interp, window, element, x.get(), y.get(), true);
+        return;
+    }
 }
 
 // True when the binding that called should stop there (Tk's `break`).
@@ -115,6 +136,10 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
         window.events.push_back({true, {}});
         return false;
     }
+    if (what == "menukey") {
+        onMenuKey(interp, window);
+        return true;
+    }
     if (objc < 4) return false;
     if (what == "named") {
         onNamed(interp, window, tcl::textOf(objv[3]));
@@ -130,8 +155,13 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
             const std::string popdown(
                 tcl::textOf(tcl::run(interp.tcl, {"ttk::combobox::PopdownWindow", element->path})));
             carryShortcuts(interp, window, popdown + ".f.l");
+            bindListKeys(interp, window, static_cast<std::size_t>(element - window.elements.data()), popdown + ".f.l");
         }
         return false;
+    }
+    if (what == "selectorkey") {
+        if (objc < 7 || element->kind != ElementKind::Selector) return false;
+        return onSelectorKey(interp, *element, tcl::textOf(objv[5]), tcl::textOf(objv[4]), tcl::textOf(objv[6]));
     }
     if (what == "popup") {
         if (objc >= 6 && element->kind == ElementKind::Label) onPopup(interp, window, *element, objv[4], objv[5]);

@@ -15,6 +15,7 @@
 #include "gui/platform/accessibility.h"
 #include "gui/platform/desktop.h"
 #include "gui/scale.h"
+#include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
 #include "gui/steady_text_cursor.h"
 #include "gui/tcl/interpreter.h"
@@ -227,6 +228,7 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
     bindShortcuts(interp, window, layout.shortcuts);
+    bindMenuKey(interp, window);
     focusFirstSelector(interp, window);
     result->watchSelectors();
     dropCreationEvents(window);
