@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "gui/callback_errors.h"
 #include "gui/platform/desktop.h"
 #include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
@@ -124,7 +125,7 @@ void onMenuKey(Interp& interp, WindowState& window) {
 bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     const std::string_view what = tcl::textOf(objv[2]);
     if (what == "bgerror") {
-        interp.backgroundErrors.emplace_back(objc > 3 ? tcl::textOf(objv[3]) : "");
+        reportCallbackError(interp, "in a Tcl callback", objc > 3 ? tcl::textOf(objv[3]) : "");
         return false;
     }
     int serial = 0;
@@ -175,6 +176,14 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     return false;
 }
 
+// What a callback was doing, for its error: "handling a selector key of window 1".
+std::string doing(int objc, Tcl_Obj* const objv[]) {
+    std::string out("handling ");
+    out.append(objc > 2 ? tcl::textOf(objv[2]) : "an event").append(" of window ");
+    out.append(objc > 1 ? tcl::textOf(objv[1]) : "?");
+    return out;
+}
+
 int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const objv[]) noexcept {
     Interp& interp = *static_cast<Interp*>(data);
     if (objc < 3) return TCL_OK;
@@ -182,9 +191,9 @@ int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const obj
     try {
         stop = dispatch(interp, objc, objv);
     } catch (const std::exception& e) {
-        interp.backgroundErrors.emplace_back(e.what());
+        reportCallbackError(interp, doing(objc, objv), e.what());
     } catch (...) {
-        interp.backgroundErrors.emplace_back("unknown failure in an event callback");
+        reportCallbackError(interp, doing(objc, objv), "unknown failure");
     }
     Tcl_ResetResult(tclInterp);
     return stop ? TCL_BREAK : TCL_OK;
