@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "gui/platform/accessibility.h"
+#include "gui/platform/x11/key_events.h"
 #include "tests/support/xvfb_server.h"
 
 namespace guitest {
@@ -81,7 +81,7 @@ TEST_P(KeyText, IsTheCharacterTypedOrElseTheKeysymsName) {
     key.root = key.window;
     key.keycode = keycode;
     key.state = c.state;
-    const gui::a11y::KeyEvent heard = gui::a11y::keyEventOf(key);
+    const gui::platform::KeyEvent heard = gui::platform::keyEventOf(key);
     EXPECT_EQ(heard.text, c.text);
     EXPECT_EQ(heard.keysym, c.state & ShiftMask ? c.upper : c.lower);
     EXPECT_EQ(heard.keycode, keycode);

@@ -1,3 +1,5 @@
+#include "gui/platform/x11/key_events.h"
+
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -5,9 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "gui/platform/accessibility.h"
-
-namespace gui::a11y {
+namespace gui::platform {
 namespace {
 
 struct KeysymCharacter {
@@ -108,4 +108,4 @@ KeyEvent keyEventOf(const XKeyEvent& key) {
     return out;
 }
 
-}  // namespace gui::a11y
+}  // namespace gui::platform
