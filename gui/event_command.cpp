@@ -5,7 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "gui/callback_errors.h"
 #include "gui/platform/desktop.h"
+#include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
 #include "gui/tcl/tcl_call.h"
 #include "gui/tcl/tk_paths.h"
@@ -85,8 +87,10 @@ bool onShortcut(Interp& interp, WindowState& window, int objc, Tcl_Obj* const ob
     return popup != 0;
 }
 
-// Makes the label's menu on its first right click and posts it at the pointer.
-void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y) {
+// Makes the label's menu on its first right click and posts it at the
+// pointer; from the keyboard, below the label with its first entry active.
+void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj* x, Tcl_Obj* y,
+             bool fromKeyboard = false) {
     if (label.menu.empty()) return;
     if (label.menuPath.empty()) {
         const std::string menu = interp.newPath(label.path);
@@ -97,14 +101,32 @@ void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj*
         label.menuPath = menu;
         carryShortcuts(interp, window, menu);
     }
-    tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
+    if (fromKeyboard) {
+        tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y, 0});
+    } else {
+        tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
+    }
+}
+
+// Shift+F10 or the Menu key: the menu of the first label showing one.
+void onMenuKey(Interp& interp, WindowState& window) {
+    for (PlacedElement& element : window.elements) {
+        if (element.kind != ElementKind::Label || element.menu.empty()) continue;
+        if (tcl::textOf(tcl::run(interp.tcl, {"winfo", "viewable", element.pathObject.get()})) != "1") continue;
+        const tcl::Held x(tcl::run(interp.tcl, {"winfo", "rootx", element.pathObject.get()}));
+        const int top = std::stoi(std::string(tcl::textOf(tcl::run(interp.tcl, {"winfo", "rooty", element.pathObject.get()}))));
+        const int height = std::stoi(std::string(tcl::textOf(tcl::run(interp.tcl, {"winfo", "height", element.pathObject.get()}))));
+        const tcl::Held y(Tcl_NewIntObj(top + height));
+        onPopup(interp, window, element, x.get(), y.get(), true);
+        return;
+    }
 }
 
 // True when the binding that called should stop there (Tk's `break`).
 bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     const std::string_view what = tcl::textOf(objv[2]);
     if (what == "bgerror") {
-        interp.backgroundErrors.emplace_back(objc > 3 ? tcl::textOf(objv[3]) : "");
+        reportCallbackError(interp, "in a Tcl callback", objc > 3 ? tcl::textOf(objv[3]) : "");
         return false;
     }
     int serial = 0;
@@ -115,6 +137,10 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     if (what == "close") {
         window.events.push_back({true, {}});
         return false;
+    }
+    if (what == "menukey") {
+        onMenuKey(interp, window);
+        return true;
     }
     if (objc < 4) return false;
     if (what == "named") {
@@ -131,8 +157,14 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
             const std::string popdown(
                 tcl::textOf(tcl::run(interp.tcl, {"ttk::combobox::PopdownWindow", element->path})));
             carryShortcuts(interp, window, tcl::popdownListbox(popdown));
+            bindListKeys(interp, window, static_cast<std::size_t>(element - window.elements.data()),
+                         tcl::popdownListbox(popdown));
         }
         return false;
+    }
+    if (what == "selectorkey") {
+        if (objc < 7 || element->kind != ElementKind::Selector) return false;
+        return onSelectorKey(interp, *element, tcl::textOf(objv[5]), tcl::textOf(objv[4]), tcl::textOf(objv[6]));
     }
     if (what == "popup") {
         if (objc >= 6 && element->kind == ElementKind::Label) onPopup(interp, window, *element, objv[4], objv[5]);
@@ -146,6 +178,14 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
     return false;
 }
 
+// What a callback was doing, for its error: "handling a selector key of window 1".
+std::string doing(int objc, Tcl_Obj* const objv[]) {
+    std::string out("handling ");
+    out.append(objc > 2 ? tcl::textOf(objv[2]) : "an event").append(" of window ");
+    out.append(objc > 1 ? tcl::textOf(objv[1]) : "?");
+    return out;
+}
+
 int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const objv[]) noexcept {
     Interp& interp = *static_cast<Interp*>(data);
     if (objc < 3) return TCL_OK;
@@ -153,9 +193,9 @@ int onEvent(ClientData data, Tcl_Interp* tclInterp, int objc, Tcl_Obj* const obj
     try {
         stop = dispatch(interp, objc, objv);
     } catch (const std::exception& e) {
-        interp.backgroundErrors.emplace_back(e.what());
+        reportCallbackError(interp, doing(objc, objv), e.what());
     } catch (...) {
-        interp.backgroundErrors.emplace_back("unknown failure in an event callback");
+        reportCallbackError(interp, doing(objc, objv), "unknown failure");
     }
     Tcl_ResetResult(tclInterp);
     return stop ? TCL_BREAK : TCL_OK;

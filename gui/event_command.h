@@ -9,6 +9,9 @@
 //                                       a shortcut's key, perhaps in an open popup
 //   tkrows_event SERIAL popup INDEX X Y a right click on a label with a menu
 //   tkrows_event SERIAL posting INDEX   a selector's list is about to open
+//   tkrows_event SERIAL selectorkey INDEX KEY WIDGET TYPED
+//                                       Home, End or a letter on a selector or in its list
+//   tkrows_event SERIAL menukey         Shift+F10 or the Menu key
 //   tkrows_event 0 bgerror MESSAGE OPTIONS
 
 #include <tcl.h>

@@ -15,6 +15,7 @@
 #include "gui/interp.h"
 #include "gui/platform/desktop.h"
 #include "gui/scale.h"
+#include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
 #include "gui/steady_text_cursor.h"
 #include "gui/tcl/interpreter.h"
@@ -203,8 +204,16 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     std::string geometry = std::to_string(width);
     geometry.append("x").append(std::to_string(height));
     if (const std::optional<ScreenArea>& room = interp.placeIn) {
-        geometry.append("+").append(std::to_string(room->x + std::max(0, (room->width - width) / 2)));
-        geometry.append("+").append(std::to_string(room->y + std::max(0, (room->height - height) / 2)));
+        // Centred on its room; wholly on the screen where the room is
+        // smaller than the window.
+        const auto screen = [&](const char* side) {
+            return std::stoi(std::string(tcl::textOf(tcl::run(interp.tcl, {"winfo", side, window.path}))));
+        };
+        const auto place = [](int start, int room, int size, int screen) {
+            return std::clamp(start + (room - size) / 2, 0, std::max(0, screen - size));
+        };
+        geometry.append("+").append(std::to_string(place(room->x, room->width, width, screen("screenwidth"))));
+        geometry.append("+").append(std::to_string(place(room->y, room->height, height, screen("screenheight"))));
     }
     tcl::run(interp.tcl, {"wm", "title", window.path, layout.title});
     // A fixed geometry keeps rows wider than the window from widening it; they
@@ -214,6 +223,7 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     tcl::run(interp.tcl, {"wm", "protocol", window.path, "WM_DELETE_WINDOW", closeCallback(window.serial)});
     buildRows(interp, window, window.path, layout.rows);
     bindShortcuts(interp, window, layout.shortcuts);
+    bindMenuKey(interp, window);
     focusFirstSelector(interp, window);
     result->watchSelectors();
     dropCreationEvents(window);

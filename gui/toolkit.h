@@ -53,8 +53,9 @@ public:
     // For tests and benchmarks that look at or drive the real widgets.
     std::string call(std::initializer_list<std::string_view> words);
 
-    // Errors raised inside callbacks since the last call, oldest first. They
-    // are recorded here instead of being shown in a dialog.
+    // Errors raised inside callbacks since the last call, oldest first, each
+    // as "what was being done: the error". They are never shown in a dialog:
+    // each was said on stderr as it came, and the latest 100 are kept here.
     std::vector<std::string> takeBackgroundErrors();
 
 private:

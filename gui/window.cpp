@@ -8,6 +8,7 @@
 
 #include "gui/a11y/access_hooks.h"
 #include "gui/accessibility.h"
+#include "gui/callback_errors.h"
 #include "gui/interp.h"
 #include "gui/platform/desktop.h"
 #include "gui/tcl/layer_error.h"
@@ -303,7 +304,7 @@ void Window::close() {
             interp_.needsSettle = true;
             tcl::run(interp_.tcl, {"destroy", window.path});
         } catch (const Error& e) {
-            interp_.backgroundErrors.emplace_back(e.what());
+            reportCallbackError(interp_, "closing window " + window.path, e.what());
         }
     }
     for (PlacedElement& element : window.elements) {

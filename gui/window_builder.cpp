@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "gui/event_command.h"
+#include "gui/selector_keys.h"
 #include "gui/scale.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/tcl_call.h"
@@ -116,9 +117,10 @@ private:
         Tcl_Obj* entries = Tcl_NewListObj(0, nullptr);
         for (const std::string& entry : selector.entries)
             Tcl_ListObjAppendElement(nullptr, entries, tcl::newString(entry));
+        // Its text stays out of the X selection: focusing it selects the text.
         tcl::run(interp_.tcl, {"ttk::combobox", path, "-state", "readonly", "-values", entries,
                                "-width", selector.size.width, "-textvariable",
-                               std::string(kSelectorVariable) + "(" + path + ")"});
+                               std::string(kSelectorVariable) + "(" + path + ")", "-exportselection", 0});
         // Space opens the list, as it does in other toolkits' drop-downs.
         {
             Tcl_Obj* post = Tcl_NewListObj(0, nullptr);
@@ -126,6 +128,7 @@ private:
             Tcl_ListObjAppendElement(nullptr, post, tcl::newString(path));
             tcl::run(interp_.tcl, {"bind", path, "<Key-space>", post});
         }
+        bindSelectorKeys(interp_, window_, index);
         PlacedElement& placed = window_.elements[index];
         if (selector.events && !selector.key.empty()) {
             placed.sendsEvents = true;

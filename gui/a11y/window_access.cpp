@@ -1,9 +1,12 @@
 #include "gui/a11y/window_access.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 
+#include "gui/callback_errors.h"
 #include "gui/interp.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/tcl_call.h"
@@ -38,41 +41,48 @@ std::string applicationName() {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-int onGenericEvent(ClientData data, XEvent* event) noexcept {
+// Runs a step of the model where no caller can catch its error: the error
+// is reported, and the next event brings the model back in step.
+template <class Step>
+void guarded(WindowAccess& access, std::string_view doing, Step&& step) noexcept {
     try {
-        auto* access = static_cast<WindowAccess*>(data);
-        // A key an assistive technology kept is dropped: 1 stops Tk's own handling.
-        if (event->type == KeyPress || event->type == KeyRelease) return access->onKey(event) ? 1 : 0;
-        access->onTkEvent(event);
+        step();
+    } catch (const std::exception& e) {
+        access.reportError(doing, e.what());
     } catch (...) {
-        // A widget gone under us: the next event brings the model back in step.
+        access.reportError(doing, "unknown failure");
     }
-    return 0;  // Tk still handles every event as usual
+}
+
+int onGenericEvent(ClientData data, XEvent* event) noexcept {
+    auto& access = *static_cast<WindowAccess*>(data);
+    int result = 0;  // Tk still handles every event as usual
+    if (event->type == KeyPress || event->type == KeyRelease) {
+        // A key an assistive technology kept is dropped: 1 stops Tk's own handling.
+        guarded(access, "handing a key to assistive technologies", [&] { result = access.onKey(event) ? 1 : 0; });
+    } else {
+        guarded(access, "following an event for assistive technologies", [&] { access.onTkEvent(event); });
+    }
+    return result;
 }
 
 constexpr int kTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 
 char* onSelectorTrace(ClientData data, Tcl_Interp*, const char*, const char*, int) noexcept {
     auto* traced = static_cast<std::pair<WindowAccess*, int>*>(data);
-    try {
-        traced->first->onSelectorWritten(traced->second);
-    } catch (...) {
-    }
+    guarded(*traced->first, "telling assistive technologies of a pick",
+            [&] { traced->first->onSelectorWritten(traced->second); });
     return nullptr;
 }
 
 void onActiveCheck(ClientData data) noexcept {
-    try {
-        static_cast<WindowAccess*>(data)->checkActive();
-    } catch (...) {
-    }
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "checking whether the window is active", [&] { access.checkActive(); });
 }
 
 void onListClosed(ClientData data) noexcept {
-    try {
-        static_cast<WindowAccess*>(data)->returnFocusFromList();
-    } catch (...) {
-    }
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "returning the focus from a closed list", [&] { access.returnFocusFromList(); });
 }
 
 // An action from the accessibility bus, done when the loop services it.
@@ -86,14 +96,20 @@ struct ActionEvent {
 int serviceAction(Tcl_Event* event, int flags) noexcept {
     if ((flags & TCL_FILE_EVENTS) == 0) return 0;
     auto* action = reinterpret_cast<ActionEvent*>(event);
-    try {
-        action->access->perform(action->node, action->child);
-    } catch (...) {
-    }
+    guarded(*action->access, "doing an action asked by an assistive technology",
+            [&] { action->access->perform(action->node, action->child); });
     return 1;
 }
 
 }  // namespace
+
+void WindowAccess::reportError(std::string_view doing, std::string_view error) noexcept {
+    try {
+        reportCallbackError(interp_, doing, error);
+    } catch (const std::exception&) {  // out of memory: the error at least is said
+        std::fprintf(stderr, "tkrows: %.*s\n", static_cast<int>(error.size()), error.data());
+    }
+}
 
 std::unique_ptr<WindowAccess> WindowAccess::attach(Interp& interp, WindowState& window) {
     if (window.access != nullptr || window.destroyed || window.closedByUs) return nullptr;

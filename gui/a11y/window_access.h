@@ -58,6 +58,9 @@ public:
     void checkActive();
     void returnFocusFromList();
     void perform(int node, int child);
+    // An error in one of the above, where no caller can catch it: said once
+    // on stderr with what was being done, and kept, as a callback's error is.
+    void reportError(std::string_view doing, std::string_view error) noexcept;
 
 private:
     void onFocusIn(std::string_view path, int detail);

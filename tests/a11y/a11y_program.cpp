@@ -1,6 +1,12 @@
 #include "tests/a11y/a11y_program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 
 #include "core/evaluation.h"
 #include "tests/support/window_manager.h"
@@ -68,7 +74,8 @@ void ProgramOnDesktop::startProgram(const std::vector<windowtest::EnvChange>& ex
         return std::any_of(extra.begin(), extra.end(), [&](const windowtest::EnvChange& x) { return x.name == e.name; });
     });
     env.insert(env.end(), extra.begin(), extra.end());
-    program_ = std::make_unique<windowtest::RunningProcess>(std::vector<std::string>{kProgram}, env);
+    errorFile_ = ::testing::TempDir() + "direnc-stderr-" + std::to_string(getpid());
+    program_ = std::make_unique<windowtest::RunningProcess>(std::vector<std::string>{kProgram}, env, errorFile_);
     ASSERT_TRUE(program_->started());
     const std::string title(window::kWindowTitle);
     const auto deadline = Clock::now() + 20s;
@@ -80,6 +87,18 @@ void ProgramOnDesktop::startProgram(const std::vector<windowtest::EnvChange>& ex
         if (windowId_.empty()) program_->waitFor(50ms);
     }
     ASSERT_FALSE(windowId_.empty()) << "xdotool finds no window named \"" << title << "\"";
+}
+
+std::string ProgramOnDesktop::programErrors() const {
+    std::ifstream in(errorFile_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ProgramOnDesktop::TearDown() {
+    if (errorFile_.empty()) return;
+    program_.reset();  // ended, so that all it wrote is there
+    std::cerr << programErrors();
+    std::remove(errorFile_.c_str());
 }
 
 void ProgramOnDesktop::startReadable(const std::vector<windowtest::EnvChange>& extra) {

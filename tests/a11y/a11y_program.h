@@ -57,6 +57,12 @@ protected:
     // `slots`; a fatal failure when any is missing.
     void startReadableOn(const std::string& title, std::initializer_list<int> slots, ReadTab& tab);
 
+    // Passes on what the program wrote to its standard error.
+    void TearDown() override;
+
+    // What the program has written to its standard error so far.
+    std::string programErrors() const;
+
     pid_t pid() const { return program_->pid(); }
     bool stillRunning() { return !program_->waitFor(std::chrono::milliseconds(0)).has_value(); }
 
@@ -82,6 +88,7 @@ protected:
 
     testsupport::AtspiSession* session_ = nullptr;
     std::unique_ptr<windowtest::RunningProcess> program_;
+    std::string errorFile_;
     std::string windowId_;
     Node app_;
 };

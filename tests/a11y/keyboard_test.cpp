@@ -163,6 +163,91 @@ TEST_F(ProgramKeys, SpaceOpensTheFocusedSelectorsList) {
     EXPECT_TRUE(eventually([&] { return !hasState(box.get(), ATSPI_STATE_EXPANDED); }));
 }
 
+// A selector's keys as a native combo box has them, on a closed selector (a
+// pick) and in its open list (the entry under the cursor, picked by Return):
+// F4 and Alt+Down open the list, Home and End go to the first and last
+// colour, a letter to the next colour starting with it.
+struct SelectorKeysCase {
+    std::string name;
+    int slot;  // reached with Tab from the first selector of "4 Bant"
+    std::vector<std::string> keys;
+    std::string colour;  // the colour then chosen; "<first>", "<last>": the list's
+    bool opens = false;  // the first key opens the list
+    friend std::ostream& operator<<(std::ostream& out, const SelectorKeysCase& c) { return out << c.name; }
+};
+
+class SelectorKeys : public ProgramOnDesktop, public ::testing::WithParamInterface<SelectorKeysCase> {};
+
+TEST_P(SelectorKeys, PickAsANativeComboBoxDoes) {
+    const SelectorKeysCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    const Node page = pageTab("4 Bant");
+    ASSERT_NE(page, nullptr);
+    const Node box = selector(page.get(), c.slot);
+    ASSERT_NE(box, nullptr);
+    const Node list = entryList(box.get());
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> colours;
+    for (const Node& entry : children(list.get())) colours.push_back(nameOf(entry.get()));
+    ASSERT_FALSE(colours.empty());
+    const std::string expected = c.colour == "<first>" ? colours.front() : c.colour == "<last>" ? colours.back() : c.colour;
+
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+    for (int i = 1; i < c.slot; ++i) ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+    ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_FOCUSED); }))
+        << "the focus is on " << describe(focused().get());
+    const auto chosen = [&] {
+        const std::vector<Node> selected = selectedChildren(list.get());
+        return selected.size() == 1 ? nameOf(selected.front().get()) : std::string("(none)");
+    };
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(type({c.keys[i]}));
+        if (i == 0 && c.opens) {
+            ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_EXPANDED); }))
+                << c.keys[i] << " opened no list";
+        }
+        pumpEvents(100ms);
+    }
+    EXPECT_TRUE(eventually([&] { return chosen() == expected && !hasState(box.get(), ATSPI_STATE_EXPANDED); }))
+        << "chosen: " << chosen() << (hasState(box.get(), ATSPI_STATE_EXPANDED) ? ", the list still open" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SelectorKeys,
+    ::testing::Values(SelectorKeysCase{"HomeOnAClosedSelector", 4, {"Home"}, "<first>"},
+                      SelectorKeysCase{"EndOnAClosedSelector", 3, {"End"}, "<last>"},
+                      SelectorKeysCase{"LetterOnAClosedSelector", 3, {"g"}, "Gri"},
+                      SelectorKeysCase{"SameLetterAgain", 3, {"g", "g"}, "Gümüş"},
+                      SelectorKeysCase{"CapitalLetter", 1, {"K"}, "Kırmızı"},
+                      SelectorKeysCase{"F4OpensTheList", 3, {"F4", "Home", "Return"}, "<first>", true},
+                      SelectorKeysCase{"AltDownOpensTheList", 3, {"alt+Down", "End", "Return"}, "<last>", true},
+                      SelectorKeysCase{"LetterInAnOpenList", 3, {"F4", "g", "g", "Return"}, "Gümüş", true},
+                      SelectorKeysCase{"EndInAnOpenList", 3, {"Down", "End", "Return"}, "<last>", true},
+                      SelectorKeysCase{"HomeInAnOpenList", 3, {"Down", "Down", "Down", "Home", "Return"}, "<first>", true}),
+    [](const auto& info) { return info.param.name; });
+
+// Shift+F10 and the Menu key open the result line's menu as a right click
+// does, its "Kopyala" ready for Return: the visible tab's lines are copied.
+class MenuKey : public ProgramOnDesktop, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MenuKey, OpensTheResultLinesMenu) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(type({GetParam()}));
+    std::string menu;
+    EXPECT_TRUE(eventually([&] { return tool({"xdotool", "search", "--onlyvisible", "--class", "Menu"}, &menu); }))
+        << "no menu opened";
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    const auto lines = resultLines(core::BandScheme::Bands4, defaultColours(core::BandScheme::Bands4));
+    const std::string expected = lines.first + "\n" + lines.second;
+    std::string pasted;
+    EXPECT_TRUE(eventually([&] { return tool({"xclip", "-o", "-selection", "clipboard"}, &pasted) && pasted == expected; }))
+        << "pasted: " << pasted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKey, ::testing::Values("shift+F10", "Menu"), [](const auto& info) {
+    return info.param == "Menu" ? std::string("MenuKey") : std::string("ShiftF10");
+});
+
 // A screen reader's own commands need every key the window gets: a keystroke
 // listener hears each press and release, and a key it keeps for itself never
 // reaches the window.

@@ -1,6 +1,9 @@
 // The accessibility bus or its registry dying under a running program: it
 // keeps working (real keys still answer, it still leaves with status 0) and
 // does not spin. Each test has a session of its own, since it breaks it.
+// Nor does a busy session bus wake it.
+#include <gio/gio.h>
+
 #include "tests/a11y/a11y_program.h"
 
 #include <fstream>
@@ -171,6 +174,62 @@ TEST_F(RestartedAccessibility, ListsTheRunningProgramOnTheNewRegistry) {
     const std::optional<int> status = program_->waitFor(10s);
     ASSERT_TRUE(status.has_value()) << "still running after Ctrl+Q";
     EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace a11ytest
+
+
+namespace a11ytest {
+namespace {
+
+// Context switches of a process so far: each is a wake-up (or a preemption).
+long contextSwitches(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+// Other programs joining and leaving the session bus, as a desktop's do all
+// day: the program, following only the launcher's name, sleeps through them.
+using BusySession = ProgramOnDesktop;
+
+TEST_F(BusySession, OtherClientsComingAndGoingDoNotWakeTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    program_->waitFor(1s);  // the watch starts after the first paint
+
+    const auto wakeRate = [&](auto&& during) {
+        const long before = contextSwitches(pid());
+        const auto start = Clock::now();
+        during();
+        program_->waitFor(300ms);  // the last signals delivered
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return std::pair{contextSwitches(pid()) - before, seconds};
+    };
+    const auto [idle, idleSeconds] = wakeRate([&] { program_->waitFor(2s); });
+    constexpr int kClients = 200;
+    const auto [busy, busySeconds] = wakeRate([&] {
+        for (int i = 0; i < kClients; ++i) {
+            GError* error = nullptr;
+            GDBusConnection* client = g_dbus_connection_new_for_address_sync(
+                session_->sessionBusAddress().c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+            ASSERT_NE(client, nullptr) << error->message;
+            g_dbus_connection_close_sync(client, nullptr, nullptr);
+            g_object_unref(client);
+        }
+    });
+    const double extra = static_cast<double>(busy) - static_cast<double>(idle) / idleSeconds * busySeconds;
+    EXPECT_LT(extra, kClients / 4) << busy << " wake-ups in " << busySeconds << " s while " << kClients
+                                   << " clients came and went, against " << idle << " in " << idleSeconds
+                                   << " idle seconds";
+    EXPECT_TRUE(stillRunning());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A launcher whose first answer comes late, or names a bus that cannot be
-// used: the program asks again, with a growing pause, for as long as the
+// used (or one on another host, which the program refuses with one line on
+// stderr rather than resolve its name), or that fails the first read of the
+// status: the program asks again, with a growing pause, for as long as the
 // status stays on, and puts its tree on the bus once the launcher names one
 // that answers; also when the status was turned off and on in between.
 #include "tests/a11y/a11y_program.h"
@@ -13,12 +15,13 @@ using namespace std::chrono_literals;
 
 // What the stand-in launcher first answers instead of the shared session's
 // accessibility bus, and when.
-enum class FirstAnswer { Late, DeadBus, MuteBus };
+enum class FirstAnswer { Late, DeadBus, MuteBus, RemoteBus, StatusReadFails };
 
 struct SlowCase {
     std::string name;
     FirstAnswer first;
     bool offAndOn;  // the status turned off and on while the first answer is awaited
+    std::string saidOnce{};  // what the program says on stderr, once
     friend std::ostream& operator<<(std::ostream& out, const SlowCase& c) { return out << c.name; }
 };
 
@@ -33,6 +36,8 @@ TEST_P(SlowLauncher, TreeAppearsOnceTheLauncherNamesAWorkingBus) {
         case FirstAnswer::Late: standIn.firstDelayMs = 3000; break;
         case FirstAnswer::DeadBus: standIn.firstAnswer = "unix:path=/nonexistent/direnc-test-bus"; break;
         case FirstAnswer::MuteBus: standIn.firstAnswer = mute.address(); break;
+        case FirstAnswer::RemoteBus: standIn.firstAnswer = "tcp:host=direnc-test.invalid,port=4"; break;
+        case FirstAnswer::StatusReadFails: standIn.failedStatusReads = 1; break;
     }
     testsupport::AtspiSession launcher(standIn);
     ASSERT_TRUE(launcher.started()) << launcher.failure();
@@ -47,13 +52,22 @@ TEST_P(SlowLauncher, TreeAppearsOnceTheLauncherNamesAWorkingBus) {
     app_ = findApplication(pid(), 20s);
     ASSERT_NE(app_, nullptr) << "no application on the accessibility bus 20 s after the start";
     EXPECT_TRUE(stillRunning());
+    const std::string errors = programErrors();
+    if (!GetParam().saidOnce.empty()) {
+        const auto first = errors.find(GetParam().saidOnce);
+        EXPECT_NE(first, std::string::npos) << "stderr: " << errors;
+        EXPECT_EQ(errors.find(GetParam().saidOnce, first + 1), std::string::npos) << "said again; stderr: " << errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAnswer, SlowLauncher,
                          ::testing::Values(SlowCase{"Late", FirstAnswer::Late, false},
                                            SlowCase{"LateThenStatusOffAndOn", FirstAnswer::Late, true},
                                            SlowCase{"NamesADeadBus", FirstAnswer::DeadBus, false},
-                                           SlowCase{"NamesAMuteBus", FirstAnswer::MuteBus, false}),
+                                           SlowCase{"NamesAMuteBus", FirstAnswer::MuteBus, false},
+                                           SlowCase{"NamesABusOnAnotherHost", FirstAnswer::RemoteBus, false,
+                                                    "\"tcp:host=direnc-test.invalid,port=4\" is not a local socket"},
+                                           SlowCase{"FailsTheFirstReadOfTheStatus", FirstAnswer::StatusReadFails, false}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -176,6 +176,28 @@ TEST_P(GuiShortcut, EndsTheReadWithItsEvent) {
 INSTANTIATE_TEST_SUITE_P(Keys, GuiShortcut, ::testing::ValuesIn(kShortcuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A selector reached with Tab or Shift+Tab shows its focus mark (its text
+// selected) at once, not only once something was picked in it.
+class GuiFocusMark : public GuiTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GuiFocusMark, ShowsOnASelectorReachedByKey) {
+    gui::Window& w = open(sampleLayout());
+    const std::string selector = w.pathOf("-S1-");
+    const bool forward = std::string_view(GetParam()) == "Tab";
+    // From the widget before it in the Tab order, or the one after it.
+    const std::string from = call({forward ? "tk_focusPrev" : "tk_focusNext", selector});
+    call({"focus", "-force", from});
+    ASSERT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == from; }));
+    call({selector, "selection", "clear"});
+    ASSERT_EQ(runTool({"xdotool", "key", forward ? "Tab" : "shift+Tab"}), 0) << "xdotool is needed";
+    EXPECT_TRUE(waitUntil(toolkit(), [&] { return call({"focus"}) == selector; })) << "the focus is on " << call({"focus"});
+    EXPECT_TRUE(waitUntil(toolkit(), [&] { return call({selector, "selection", "present"}) == "1"; }))
+        << "no focus mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GuiFocusMark, ::testing::Values("Tab", "ShiftTab"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The first event a read brings within `limit`; a time-out when none came.
 gui::ReadResult firstEvent(gui::Window& w, std::chrono::milliseconds limit) {
     gui::ReadResult r;

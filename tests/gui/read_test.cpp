@@ -187,8 +187,19 @@ TEST_F(GuiRead, CallbackErrorsAreRecordedNotShown) {
     EXPECT_EQ(w.read(100ms).outcome, Outcome::Timeout);
     const auto errors = toolkit().takeBackgroundErrors();
     ASSERT_EQ(errors.size(), 1U);
-    EXPECT_EQ(errors.front(), "boom");
+    EXPECT_EQ(errors.front(), "in a Tcl callback: boom");
     EXPECT_EQ(call({"winfo", "exists", ".bgerrorDialog"}), "0");
+}
+
+// A callback that fails on every event keeps only the latest errors.
+TEST_F(GuiRead, CallbackErrorsKeptAreBounded) {
+    gui::Window& w = open(sampleLayout());
+    for (int i = 0; i < 150; ++i) call({"after", "0", "error", "boom" + std::to_string(i)});
+    EXPECT_EQ(w.read(200ms).outcome, Outcome::Timeout);
+    const auto errors = toolkit().takeBackgroundErrors();
+    ASSERT_EQ(errors.size(), 100U);
+    EXPECT_EQ(errors.front(), "in a Tcl callback: boom50");
+    EXPECT_EQ(errors.back(), "in a Tcl callback: boom149");
 }
 
 }  // namespace

@@ -222,7 +222,8 @@ bool AtspiSession::startLauncher() {
     env.push_back({"GSETTINGS_BACKEND", "memory"});
     if (standIn_) {
         launcherPid_ = spawnWith({DIRENC_LAUNCHER_STANDIN, sessionAddress_, standIn_->answer,
-                                  std::to_string(standIn_->firstDelayMs), standIn_->firstAnswer},
+                                  std::to_string(standIn_->firstDelayMs), standIn_->firstAnswer,
+                                  std::to_string(standIn_->failedStatusReads)},
                                  env);
     } else {
         launcherPid_ = spawnWith({kLauncher, "--launch-immediately"}, env);

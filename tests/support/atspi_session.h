@@ -26,12 +26,14 @@ using EnvVar = EnvChange;
 
 // A launcher that misbehaves in place of the real one (launcher_standin):
 // it answers GetAddress with `answer`, the first time after `firstDelayMs` and
-// with `firstAnswer` instead when that is set. No accessibility bus is started:
+// with `firstAnswer` instead when that is set; the first `failedStatusReads`
+// reads of the status fail. No accessibility bus is started:
 // `answer` names one that runs elsewhere, or none that works.
 struct LauncherStandIn {
     std::string answer;
     int firstDelayMs = 0;
     std::string firstAnswer{};
+    int failedStatusReads = 0;  // the first reads of the status answered with an error
 };
 
 class AtspiSession {

@@ -2,9 +2,10 @@
 // misbehaves: on the session bus it is given, it owns org.a11y.Bus, keeps
 // org.a11y.Status as a desktop's settings set it, and answers GetAddress with
 // the address it was given, the first answer late (or another address first),
-// as a launcher that is slow to start its bus answers.
+// as a launcher that is slow to start its bus answers; and the first reads
+// of the status failing, as a launcher not ready yet answers them.
 //
-//   launcher_standin SESSION_ADDRESS ANSWER [FIRST_DELAY_MS [FIRST_ANSWER]]
+//   launcher_standin SESSION_ADDRESS ANSWER [FIRST_DELAY_MS [FIRST_ANSWER [FAILED_STATUS_READS]]]
 //
 
 #include <systemd/sd-bus.h>
@@ -35,6 +36,7 @@ struct Launcher {
     std::string firstAnswer;
     std::uint64_t firstDelayUs = 0;
     int calls = 0;
+    int failedStatusReads = 0;  // still to fail
     int isEnabled = 0;
     int screenReader = 0;
     std::vector<Pending> pending;
@@ -79,6 +81,10 @@ int onCall(sd_bus_message* m, void* data, sd_bus_error* error) {
     if (sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "GetAll")) {
         if (sd_bus_message_read(m, "s", &interface) < 0 || std::strcmp(interface, kStatus) != 0)
             return sd_bus_error_set(error, SD_BUS_ERROR_UNKNOWN_INTERFACE, "no such interface");
+        if (l.failedStatusReads > 0) {
+            --l.failedStatusReads;
+            return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, "not ready");
+        }
         return replyAll(l, m);
     }
     if (sd_bus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get")) {
@@ -127,13 +133,15 @@ std::uint64_t answerDue(Launcher& l) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SESSION_ADDRESS ANSWER [FIRST_DELAY_MS [FIRST_ANSWER]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SESSION_ADDRESS ANSWER [FIRST_DELAY_MS [FIRST_ANSWER [FAILED_STATUS_READS]]]\n",
+                     argv[0]);
         return 2;
     }
     Launcher l;
     l.answer = argv[2];
     if (argc > 3) l.firstDelayUs = static_cast<std::uint64_t>(std::atoll(argv[3])) * 1000;
     if (argc > 4) l.firstAnswer = argv[4];
+    if (argc > 5) l.failedStatusReads = std::atoi(argv[5]);
     if (sd_bus_new(&l.bus) < 0 || sd_bus_set_address(l.bus, argv[1]) < 0 || sd_bus_set_bus_client(l.bus, 1) < 0 ||
         sd_bus_start(l.bus) < 0) {
         std::fprintf(stderr, "cannot connect to %s\n", argv[1]);

@@ -112,10 +112,13 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 // A process group of its own, so that ending it ends whatever it started
 // too: a program run under strace is strace's child, and killing strace
 // alone would leave the program running with its window up.
-RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env) {
+RunningProcess::RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env,
+                               const std::string& errorFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

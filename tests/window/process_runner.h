@@ -35,7 +35,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 // goes out of scope.
 class RunningProcess {
 public:
-    RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {});
+    // With `errorFile`, its standard error goes there instead of the test's.
+    RunningProcess(const std::vector<std::string>& argv, const std::vector<EnvChange>& env = {},
+                   const std::string& errorFile = {});
     ~RunningProcess();
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;

@@ -333,6 +333,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2200, 500}}, Area{1280, 40, 1920, 1040}}),
     [](const auto& info) { return info.param.name; });
 
+// Monitors a desktop lists oddly: one narrower than the window at the
+// screen's edge, one reaching past the screen, one wholly beside it. The
+// window lies wholly on the screen, and on the monitor where it fits.
+INSTANTIATE_TEST_SUITE_P(
+    OddMonitors, ProgramOnScreen,
+    ::testing::Values(
+        ScreenRun{"MonitorNarrowerThanTheWindow",
+                  {.screen = "1280x800x24",
+                   .monitors = {"Left 640/169x800/212+0+0 screen", "Right 640/169x800/212+640+0 none"}},
+                  {}, 720, 480, {{1000, 400}}},
+        ScreenRun{"MonitorReachingPastTheScreen",
+                  {.screen = "2000x800x24",
+                   .monitors = {"Left 1000/265x800/212+0+0 screen", "*Right 1920/510x1080/287+1000+0 none"}},
+                  {}, 720, 480, {{1500, 400}}, Area{1000, 0, 1000, 800}},
+        ScreenRun{"MonitorBesideTheScreen",
+                  {.screen = "3000x1080x24",
+                   .monitors = {"Left 1000/265x1080/287+0+0 screen", "*Beside 1920/510x1080/287+3001+20 none"}},
+                  {}, 720, 480}),
+    [](const auto& info) { return info.param.name; });
+
 // The first frame the window shows already has the visible tab's results:
 // its strip painted in the default colours, not the bare strip the window is
 // built with. Seen by another client sampling the window from its map on.

@@ -37,6 +37,13 @@ protected:
         program_ = std::make_unique<ProgramDriver>();
     }
 
+    // Every test ends with no error reported by a callback.
+    void TearDown() override {
+        if (!program_) return;
+        const std::vector<std::string> errors = program_->tk().takeBackgroundErrors();
+        EXPECT_TRUE(errors.empty()) << errors.size() << " errors reported, the first: " << errors.front();
+    }
+
     std::string itemOption(const window::BandStrip& strip, std::size_t band, const char* option) {
         return program_->call({program_->window().pathOf(strip.canvasKey), "itemcget",
                                std::to_string(strip.rectangles.at(band)), option});

@@ -52,7 +52,7 @@ bool initTk(Tcl_Interp* interp) {
 
 // One monitor: the window manager's work area, the window placed by it. Several:
 // the part of the work area on the monitor the window opens on, where the
-// layer centres it, as a window manager that places it beside the pointer
+// layer centres it (keeping it on the screen), as a window manager that places it beside the pointer
 // would; which monitor a window manager picks cannot be known beforehand,
 // and the scale must fit the monitor the window ends up on.
 Placement windowPlacement(Tcl_Interp* interp) {
@@ -61,7 +61,14 @@ Placement windowPlacement(Tcl_Interp* interp) {
     const int screen = Tk_ScreenNumber(main);
     const double dpi = desktopDpi(display, screen);
     const ScreenArea work = workArea(display, screen);
-    const std::vector<Monitor> monitors = screenMonitors(display, screen);
+    // Only the part of a monitor on the screen counts: RandR lets a desktop
+    // list a monitor larger than the screen, or wholly beside it.
+    const ScreenArea wholeScreen{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    std::vector<Monitor> monitors;
+    for (Monitor monitor : screenMonitors(display, screen)) {
+        monitor.area = overlap(monitor.area, wholeScreen);
+        if (monitor.area.width > 0 && monitor.area.height > 0) monitors.push_back(monitor);
+    }
     if (monitors.size() < 2) return {dpi, {work.width, work.height}};
     const ScreenArea monitor = monitors[monitorForNewWindow(monitors, pointerSpot(display, screen))].area;
     ScreenArea room = overlap(monitor, work);

@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "gui/platform/x11/atspi/plugin_api.h"
+#include "gui/tcl/layer_error.h"
 
 namespace {
 
@@ -32,6 +35,28 @@ constexpr std::uint64_t kTryTimeoutUs = 3'000'000;
 // Pauses between attempts, doubling from the first to the longest.
 constexpr std::uint64_t kFirstPauseUs = 500'000;
 constexpr std::uint64_t kLongestPauseUs = 60'000'000;
+// Only the launcher's comings and goings, not every client of the session bus.
+constexpr const char* kLauncherOwnerMatch =
+    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+    "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.a11y.Bus'";
+
+void report(const std::string& what) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(gui::kLayerName.size()), gui::kLayerName.data(), what.c_str());
+}
+
+// Whether every transport an address lists is a local socket. A host name
+// (tcp:host=...) would be resolved by sd-bus or libdbus with a blocking
+// getaddrinfo, for as long as the resolver takes, on the loop's thread.
+bool localAddress(std::string_view address) {
+    while (!address.empty()) {
+        const std::size_t end = address.find(';');
+        const std::string_view entry = address.substr(0, end);
+        if (!entry.empty() && !entry.starts_with("unix:")) return false;
+        if (end == std::string_view::npos) break;
+        address.remove_prefix(end + 1);
+    }
+    return true;
+}
 
 class SdBusStatusWatch final : public gui::platform::StatusWatch {
 public:
@@ -42,6 +67,7 @@ public:
     // hold the program's end.
     ~SdBusStatusWatch() override {
         stopLooking();
+        sd_event_source_unref(statusTimer_);
         sd_bus_slot_unref(changed_);
         sd_bus_slot_unref(owner_);
         sd_bus_slot_unref(statusCall_);
@@ -54,9 +80,7 @@ public:
         if (sd_bus_match_signal_async(bus_, &changed_, kService, kObject, "org.freedesktop.DBus.Properties",
                                       "PropertiesChanged", onChanged, nullptr, this) < 0)
             return false;
-        if (sd_bus_match_signal_async(bus_, &owner_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                      "org.freedesktop.DBus", "NameOwnerChanged", onOwnerChanged, nullptr,
-                                      this) < 0)
+        if (sd_bus_add_match_async(bus_, &owner_, kLauncherOwnerMatch, onOwnerChanged, nullptr, this) < 0)
             return false;
         return readStatus();
     }
@@ -121,15 +145,21 @@ private:
     void statusRead() {
         on_ = isEnabled_ || screenReader_;
         statusToTell_ = true;
+        if (!statusReadFailed_) statusPauseUs_ = kFirstPauseUs;
     }
 
     static int onStatus(sd_bus_message* reply, void* data, sd_bus_error*) {
         auto& self = *static_cast<SdBusStatusWatch*>(data);
         self.isEnabled_ = false;
         self.screenReader_ = false;
-        // An error (no launcher running) reads as "off".
-        if (!sd_bus_message_is_method_error(reply, nullptr))
+        // No launcher running reads as "off"; any other error (a launcher
+        // not ready yet, or too slow) is asked again after a pause.
+        if (!sd_bus_message_is_method_error(reply, nullptr)) {
             readProperties(reply, self.isEnabled_, self.screenReader_);
+        } else if (!sd_bus_message_is_method_error(reply, SD_BUS_ERROR_SERVICE_UNKNOWN) &&
+                   !sd_bus_message_is_method_error(reply, SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+            self.statusReadFailed_ = true;
+        }
         self.statusRead();
         return 0;
     }
@@ -151,7 +181,7 @@ private:
         const char* name = nullptr;
         if (sd_bus_message_read(message, "s", &name) >= 0 && name != nullptr && std::strcmp(name, kService) == 0) {
             self.launcherChanged_ = true;
-            self.readStatus();
+            if (!self.readStatus()) self.statusReadFailed_ = true;
         }
         return 0;
     }
@@ -185,6 +215,21 @@ private:
         return 0;
     }
 
+    static int onStatusPauseOver(sd_event_source*, std::uint64_t, void* data) {
+        static_cast<SdBusStatusWatch*>(data)->statusPauseOver_ = true;
+        return 0;
+    }
+
+    // Reads the status again after a pause that doubles as the search's does.
+    void rereadLater() {
+        statusPauseOver_ = false;
+        statusTimer_ = sd_event_source_unref(statusTimer_);
+        if (sd_event_add_time(event_, &statusTimer_, CLOCK_MONOTONIC, nowUs() + statusPauseUs_, 0, onStatusPauseOver,
+                              this) < 0)
+            return;  // no timer to be had: the next change of the status or launcher reads it
+        statusPauseUs_ = std::min(statusPauseUs_ * 2, kLongestPauseUs);
+    }
+
     void askAddress() {
         sd_bus_message* call = nullptr;
         int r = sd_bus_message_new_method_call(bus_, &call, kService, kObject, "org.a11y.Bus", "GetAddress");
@@ -199,6 +244,12 @@ private:
     void tryBus(const std::string& address) {
         tried_ = address;
         try_ = Try::Failed;
+        if (!localAddress(address)) {
+            if (address != refused_)
+                report("the accessibility bus \"" + address + "\" is not a local socket; it is not used");
+            refused_ = address;
+            return;
+        }
         if (sd_bus_new(&trial_) < 0) return;
         if (sd_bus_set_address(trial_, address.c_str()) < 0 || sd_bus_set_bus_client(trial_, 1) < 0 ||
             sd_bus_attach_event(trial_, event_, 0) < 0 || sd_bus_start(trial_) < 0)
@@ -238,12 +289,24 @@ private:
         pauseTimer_ = sd_event_source_unref(pauseTimer_);
         pauseOver_ = false;
         pauseUs_ = kFirstPauseUs;
+        gaveUp_ = false;  // a new status or launcher: worth a new search
     }
 
     bool looking() const { return addressCall_ != nullptr || try_ != Try::None || pauseTimer_ != nullptr; }
 
     // One step of whatever the handlers noted; true when it did something.
     bool settle() {
+        if (statusReadFailed_) {
+            statusReadFailed_ = false;
+            rereadLater();
+            return true;
+        }
+        if (statusPauseOver_) {
+            statusPauseOver_ = false;
+            statusTimer_ = sd_event_source_unref(statusTimer_);
+            if (!readStatus()) rereadLater();
+            return true;
+        }
         if (launcherChanged_) {
             launcherChanged_ = false;
             stopLooking();
@@ -307,6 +370,11 @@ private:
     bool on_ = false;
     bool statusToTell_ = false;
     bool launcherChanged_ = false;
+    // A read of the status that failed, asked again after a pause.
+    bool statusReadFailed_ = false;
+    sd_event_source* statusTimer_ = nullptr;
+    bool statusPauseOver_ = false;
+    std::uint64_t statusPauseUs_ = kFirstPauseUs;
 
     // The search for a bus that answers, while the status is on.
     sd_bus_slot* addressCall_ = nullptr;
@@ -321,6 +389,7 @@ private:
     bool pauseOver_ = false;
     std::uint64_t pauseUs_ = kFirstPauseUs;
     bool gaveUp_ = false;
+    std::string refused_;  // the last address refused, said once
     std::string found_;  // the bus the program was told of, of the launcher that runs now
 };
 
@@ -329,6 +398,11 @@ private:
 extern "C" __attribute__((visibility("default"))) gui::platform::StatusWatch* tkrows_open_status_watch(
     const char* sessionAddress, const gui::platform::WatchCallbacks& callbacks, void* context) {
     if (sessionAddress == nullptr || *sessionAddress == '\0') return nullptr;
+    if (!localAddress(sessionAddress)) {
+        report(std::string("the session bus \"") + sessionAddress +
+               "\" is not a local socket; screen readers are not followed");
+        return nullptr;
+    }
     sd_event* event = nullptr;
     sd_bus* bus = nullptr;
     if (sd_event_new(&event) < 0) return nullptr;
