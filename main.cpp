@@ -7,6 +7,7 @@
 #include "window/command_line.h"
 #include "window/process_start.h"
 #include "window/program.h"
+#include "window/window_layout.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
         return window::runProgram(argv[0]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "direnc: %s\n", e.what());
+        window::showStartupFailure(window::kWindowTitle, window::kUnexpectedFailureText, e.what());
     } catch (...) {
         std::fputs("direnc: unexpected error\n", stderr);
+        window::showStartupFailure(window::kWindowTitle, window::kUnexpectedFailureText, "unexpected error");
     }
     return window::kExitFailure;
 }

@@ -4,6 +4,7 @@
 // shows it is running. One source per platform (CMake picks it).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window {
@@ -17,6 +18,12 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // program without a console of its own writes to the console it was started
 // from, if any, unless its output is already redirected. Elsewhere nothing.
 void attachStartingConsole();
+
+// A start-up failure shown where the user sees it: on Windows a message box
+// (a program started from Explorer has no console for its output), with the
+// plain text above and the technical reason below it. Elsewhere nothing: the
+// output was written already. Returns when the user has closed the box.
+void showStartupFailure(std::string_view title, std::string_view text, std::string_view reason);
 
 // Made before any window: on Windows it gives the process the taskbar
 // identity its Start-menu shortcut carries, and while it lives an installer

@@ -10,6 +10,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 void attachStartingConsole() {}
 
+void showStartupFailure(std::string_view, std::string_view, std::string_view) {}
+
 RunningMarker::RunningMarker() = default;
 RunningMarker::~RunningMarker() = default;
 

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "window/app_settings.h"
 
@@ -37,15 +39,23 @@ void restoreConsoleCodePage() {
     if (consoleCodePage != 0) SetConsoleOutputCP(consoleCodePage);
 }
 
+std::wstring wide(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> commandLineArguments(int, char**) {
     std::vector<std::string> words;
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return words;
-    for (int i = 1; i < count; ++i) words.push_back(utf8(wide[i]));
-    LocalFree(wide);
+    wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (given == nullptr) return words;
+    for (int i = 1; i < count; ++i) words.push_back(utf8(given[i]));
+    LocalFree(given);
     return words;
 }
 
@@ -61,14 +71,18 @@ void attachStartingConsole() {
     if (!errRedirected) (void)std::freopen("CONOUT$", "w", stderr);
 }
 
+void showStartupFailure(std::string_view title, std::string_view text, std::string_view reason) {
+    std::wstring body = wide(text);
+    if (!reason.empty()) body += L"\n\n" + wide(reason);
+    // The window is the user's only sign of the failure: in front, and
+    // modal to nothing (there is no other window).
+    MessageBoxW(nullptr, body.c_str(), wide(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
 RunningMarker::RunningMarker() {
     // The taskbar groups the window with the Start-menu shortcut, which
     // carries the same ID; it must be set before the process shows anything.
-    const std::string_view id = app::kAppUserModelId;
-    const int n = MultiByteToWideChar(CP_UTF8, 0, id.data(), static_cast<int>(id.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, id.data(), static_cast<int>(id.size()), wide.data(), n);
-    (void)SetCurrentProcessExplicitAppUserModelID(wide.c_str());
+    (void)SetCurrentProcessExplicitAppUserModelID(wide(app::kAppUserModelId).c_str());
     // Named after that ID; the installer and uninstaller wait while it exists.
     handle_ = CreateMutexW(nullptr, FALSE, app::kRunningMutex);
 }

@@ -20,9 +20,11 @@ int runProgram(const char* argv0) {
         attachStartingConsole();
         // stdio rather than iostreams: the streams' start-up costs the whole
         // program half a MiB of memory for these two lines.
-        std::printf("%.*s modülü yüklü degil.\n", static_cast<int>(gui::kLayerName.size()), gui::kLayerName.data());
+        const std::string notice = std::string(gui::kLayerName) + " modülü yüklü degil.";
+        std::printf("%s\n", notice.c_str());
         std::fflush(stdout);
         if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+        showStartupFailure(kWindowTitle, kToolkitMissingText, reason.empty() ? notice : notice + "\n" + reason);
         return 1;
     }
     toolkit->useTheme(kThemeName);
