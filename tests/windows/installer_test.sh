@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# installer_test.sh INSTALLER SHORTCUT_HELPER.exe
+# The installer as a returning user meets it, under Wine in a fresh prefix:
+# an install into a folder of the user's choosing, then the next installer
+# run without naming a folder must upgrade that copy in place (no second
+# copy under Program Files, the earlier version's files replaced, the
+# shortcut and the Add/Remove entry still pointing at it); the uninstall
+# leaves nothing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/packaging/common.sh"
+source "$root/scripts/windows/wine.sh"
+
+installer=$1 shortcut_helper=$2
+for tool in wine; do need_tool "$tool" "$tool"; done
+[ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
+
+work=$(mktemp -d "$root/build/windows/installer-test.XXXXXX")
+cleanup() {
+    wine_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+run_wine() {
+    local log=$1; shift
+    wine "$@" >"$log" 2>&1 </dev/null
+}
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
+# reg_value KEY NAME: a string value's data, or nothing. Exported, as reg's
+# own output would give the console's code page, not the data's letters.
+reg_value() {
+    rm -f "$c/value.reg"
+    run_wine "$work/reg.txt" reg export "$1" 'C:\value.reg' /y || return 0
+    iconv -f UTF-16 -t UTF-8 "$c/value.reg" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g'
+}
+
+# Arguments beyond ASCII reach Wine as UTF-8.
+export LC_ALL=C.UTF-8
+wine_prefix "$work/prefix"
+c="$WINEPREFIX/drive_c"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\direnc'
+# No blank in it: Wine would quote the argument, and NSIS reads only a bare /D=.
+chosen='C:\Programlarım\direnc'
+chosen_unix="$c/Programlarım/direnc"
+lnk_dos='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk'
+
+echo "-- an install into a folder of the user's choosing"
+run_wine "$work/install.log" "$installer" /S "/D=$chosen" || { show_log "$work/install.log"; fail "the first install failed"; }
+[ -f "$chosen_unix/bin/direnc.exe" ] || fail "not installed into $chosen"
+# What an earlier version may have left that this one does not have.
+echo 'return' >"$chosen_unix/lib/tk8.6/eski.tcl"
+echo 'return' >"$chosen_unix/lib/tcl8.6/eski.tcl"
+
+echo "-- the next install, no folder named: an upgrade in place"
+run_wine "$work/upgrade.log" "$installer" /S || { show_log "$work/upgrade.log"; fail "the upgrade failed"; }
+[ ! -e "$c/Program Files/direnc" ] || fail "a second copy was installed under Program Files"
+[ -f "$chosen_unix/bin/direnc.exe" ] && [ -f "$chosen_unix/lib/tk8.6/tk.tcl" ] || fail "the upgrade left the chosen folder incomplete"
+for stale in lib/tk8.6/eski.tcl lib/tcl8.6/eski.tcl; do
+    [ ! -e "$chosen_unix/$stale" ] || fail "the earlier version's $stale outlived the upgrade"
+done
+[ "$(reg_value "$uninstall_key" InstallLocation)" = "$chosen" ] \
+    || fail "the Add/Remove entry does not name $chosen: $(cat "$work/reg.txt")"
+run_wine "$work/shortcut.txt" "$shortcut_helper" read "$lnk_dos" || { show_log "$work/shortcut.txt"; fail "no shortcut"; }
+grep -qixF "target=$chosen\\bin\\direnc.exe" <(tr -d '\r' <"$work/shortcut.txt") \
+    || { show_log "$work/shortcut.txt"; fail "the shortcut does not start the upgraded copy"; }
+
+echo "-- the uninstall leaves nothing"
+run_wine "$work/uninstall.log" "$chosen_unix/uninstall.exe" /S || fail "the uninstaller did not start"
+wait_for 60 test ! -e "$chosen_unix" || { find "$chosen_unix" >&2; fail "files left after the uninstall"; }
+[ -z "$(reg_value "$uninstall_key" InstallLocation)" ] || fail "the Add/Remove entry outlived the uninstall"
+echo "PASS"
