@@ -5,7 +5,10 @@
 # run without naming a folder must upgrade that copy in place (no second
 # copy under Program Files, the earlier version's files replaced, the
 # shortcut and the Add/Remove entry still pointing at it); the uninstall
-# leaves nothing.
+# leaves nothing. Then the same for the current user only (/CurrentUser):
+# their own programs folder, their Start menu, an HKCU entry and nothing
+# under HKLM, kept on the next plain install, and removed by the command the
+# entry gives.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/tests/packaging/common.sh"
@@ -39,7 +42,7 @@ wait_for() {
 reg_value() {
     rm -f "$c/value.reg"
     run_wine "$work/reg.txt" reg export "$1" 'C:\value.reg' /y || return 0
-    iconv -f UTF-16 -t UTF-8 "$c/value.reg" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g'
+    iconv -f UTF-16 -t UTF-8 "$c/value.reg" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\(.\)/\1/g'
 }
 
 # Arguments beyond ASCII reach Wine as UTF-8.
@@ -76,4 +79,30 @@ echo "-- the uninstall leaves nothing"
 run_wine "$work/uninstall.log" "$chosen_unix/uninstall.exe" /S || fail "the uninstaller did not start"
 wait_for 60 test ! -e "$chosen_unix" || { find "$chosen_unix" >&2; fail "files left after the uninstall"; }
 [ -z "$(reg_value "$uninstall_key" InstallLocation)" ] || fail "the Add/Remove entry outlived the uninstall"
+echo "-- for the current user only"
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\direnc'
+for round in install upgrade; do
+    args=(/S)
+    [ "$round" = install ] && args+=(/CurrentUser)
+    run_wine "$work/user-$round.log" "$installer" "${args[@]}" || { show_log "$work/user-$round.log"; fail "the per-user $round failed"; }
+    [ ! -e "$c/Program Files/direnc" ] || fail "the per-user $round wrote under Program Files"
+    [ -z "$(reg_value "$uninstall_key" InstallLocation)" ] || fail "the per-user $round made an HKLM entry"
+    location=$(reg_value "$user_key" InstallLocation)
+    [[ "$location" == 'C:\users\'*'\AppData\Local\Programs\direnc' ]] \
+        || fail "the per-user $round is not in the user's programs folder: '$location'"
+done
+user_dir=$(echo "$c"/users/*/AppData/Local/Programs/direnc)
+[ -f "$user_dir/bin/direnc.exe" ] && [ -f "$user_dir/lib/tk8.6/tk.tcl" ] || fail "the per-user install is incomplete"
+user_lnk=$(echo "$c"/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/direnc.lnk)
+[ -f "$user_lnk" ] || fail "no shortcut in the user's Start menu"
+[ ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/direnc.lnk" ] || fail "the per-user install made an all-users shortcut"
+quiet=$(reg_value "$user_key" QuietUninstallString)
+[[ "$quiet" == *'/CurrentUser /S' ]] || fail "the entry's quiet uninstall does not name the mode: $quiet"
+# The entry's command as Windows would run it: the quoted program, then its switches.
+quiet_program=$(sed -E 's/^"([^"]+)".*/\1/' <<<"$quiet")
+read -r -a quiet_switches <<<"$(sed -E 's/^"[^"]+"//' <<<"$quiet")"
+run_wine "$work/user-uninstall.log" "$quiet_program" "${quiet_switches[@]}" || { show_log "$work/user-uninstall.log"; fail "the per-user uninstall did not start"; }
+wait_for 60 test ! -e "$user_dir" || { find "$user_dir" >&2; fail "files left after the per-user uninstall"; }
+wait_for 20 test ! -e "$user_lnk" || fail "the user's shortcut outlived the uninstall"
+[ -z "$(reg_value "$user_key" InstallLocation)" ] || fail "the HKCU entry outlived the uninstall"
 echo "PASS"
