@@ -20,7 +20,7 @@ stage=$out/stage
 jobs=$(nproc)
 echo "== direnc.exe"
 cmake --preset windows -DDIRENC_WINDOWS_TCLTK="$TCLTK_PREFIX" >/dev/null
-cmake --build --preset windows -j "$jobs" --target direnc direnc-shortcut
+cmake --build --preset windows -j "$jobs" --target direnc direnc-console direnc-shortcut
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
 

@@ -3,6 +3,7 @@
 // line is read, where --help and --version are printed, and how the process
 // shows it is running. One source per platform (CMake picks it).
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,13 @@ namespace window {
 // arrive intact; elsewhere they are argv as given.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-// Before printing the text of --help, --version or an error: a Windows
-// program without a console of its own writes to the console it was started
-// from, if any, unless its output is already redirected. Elsewhere nothing.
-void attachStartingConsole();
+// Writes the text of --help, --version or an error (UTF-8) to standard
+// output or standard error and says whether all of it was written. On
+// Windows a console gets it as UTF-16 (WriteConsoleW), so Turkish letters
+// come out whatever the console's code page; a file or pipe gets the UTF-8
+// bytes; a GUI program without a console of its own writes to the console it
+// was started from, if any. Elsewhere it is stdio's.
+bool writeText(std::FILE* stream, std::string_view text);
 
 // A start-up failure shown where the user sees it: on Windows a message box
 // (a program started from Explorer has no console for its output), with the

@@ -52,7 +52,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\direnc'
 
 echo "-- silent install"
 run_wine "$work/install.log" "$installer" /S || { show_log "$work/install.log"; fail "the installer failed"; }
-for f in bin/direnc.exe lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl uninstall.exe LICENSE.txt; do
+for f in bin/direnc.exe bin/direnc.com lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl uninstall.exe LICENSE.txt; do
     [ -f "$installed/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$installed/lib/tk8.6/demos" ] || fail "Tk's demos were installed"
