@@ -1,25 +1,15 @@
 // Resistor colour-code calculator (IEC 60062:2016).
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "window/command_answer.h"
 #include "window/command_line.h"
 #include "window/process_start.h"
 #include "window/program.h"
-
-namespace {
-
-// A line-buffered or unbuffered stream writes inside fwrite, so its failure
-// shows there and not in the flush.
-int write(std::FILE* stream, const std::string& text, int status) {
-    window::attachStartingConsole();
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    const bool flushed = std::fflush(stream) == 0;
-    return written && flushed && !std::ferror(stream) ? status : window::kExitFailure;
-}
-
-}  // namespace
+#include "window/window_layout.h"
 
 int main(int argc, char** argv) {
     try {
@@ -27,19 +17,15 @@ int main(int argc, char** argv) {
         std::vector<const char*> args;
         for (const std::string& word : words) args.push_back(word.c_str());
         const window::CommandLine commandLine = window::readCommandLine(args);
-        switch (commandLine.action) {
-            case window::CommandAction::Help: return write(stdout, window::usageText(), window::kExitOk);
-            case window::CommandAction::Version: return write(stdout, window::versionText(), window::kExitOk);
-            case window::CommandAction::BadArgument:
-                return write(stderr, window::badArgumentText(commandLine), window::kExitBadArgument);
-            case window::CommandAction::Run: break;
-        }
+        if (const std::optional<int> status = window::answerWithoutWindow(commandLine)) return *status;
         const window::RunningMarker running;
         return window::runProgram(argv[0]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "direnc: %s\n", e.what());
+        window::showStartupFailure(window::kWindowTitle, window::kUnexpectedFailureText, e.what());
     } catch (...) {
         std::fputs("direnc: unexpected error\n", stderr);
+        window::showStartupFailure(window::kWindowTitle, window::kUnexpectedFailureText, "unexpected error");
     }
     return window::kExitFailure;
 }

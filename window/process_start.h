@@ -3,7 +3,9 @@
 // line is read, where --help and --version are printed, and how the process
 // shows it is running. One source per platform (CMake picks it).
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window {
@@ -13,10 +15,19 @@ namespace window {
 // arrive intact; elsewhere they are argv as given.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-// Before printing the text of --help, --version or an error: a Windows
-// program without a console of its own writes to the console it was started
-// from, if any, unless its output is already redirected. Elsewhere nothing.
-void attachStartingConsole();
+// Writes the text of --help, --version or an error (UTF-8) to standard
+// output or standard error and says whether all of it was written. On
+// Windows a console gets it as UTF-16 (WriteConsoleW), so Turkish letters
+// come out whatever the console's code page; a file or pipe gets the UTF-8
+// bytes; a GUI program without a console of its own writes to the console it
+// was started from, if any. Elsewhere it is stdio's.
+bool writeText(std::FILE* stream, std::string_view text);
+
+// A start-up failure shown where the user sees it: on Windows a message box
+// (a program started from Explorer has no console for its output), with the
+// plain text above and the technical reason below it. Elsewhere nothing: the
+// output was written already. Returns when the user has closed the box.
+void showStartupFailure(std::string_view title, std::string_view text, std::string_view reason);
 
 // Made before any window: on Windows it gives the process the taskbar
 // identity its Start-menu shortcut carries, and while it lives an installer

@@ -8,7 +8,15 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return words;
 }
 
-void attachStartingConsole() {}
+// A line-buffered or unbuffered stream writes inside fwrite, so its failure
+// shows there and not in the flush.
+bool writeText(std::FILE* stream, std::string_view text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    const bool flushed = std::fflush(stream) == 0;
+    return written && flushed && !std::ferror(stream);
+}
+
+void showStartupFailure(std::string_view, std::string_view, std::string_view) {}
 
 RunningMarker::RunningMarker() = default;
 RunningMarker::~RunningMarker() = default;

@@ -17,12 +17,12 @@ int runProgram(const char* argv0) {
     std::string reason;
     std::unique_ptr<gui::Toolkit> toolkit = gui::Toolkit::load(argv0, reason, kWindowPixels);
     if (!toolkit) {
-        attachStartingConsole();
         // stdio rather than iostreams: the streams' start-up costs the whole
         // program half a MiB of memory for these two lines.
-        std::printf("%.*s modülü yüklü degil.\n", static_cast<int>(gui::kLayerName.size()), gui::kLayerName.data());
-        std::fflush(stdout);
-        if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+        const std::string notice = std::string(gui::kLayerName) + " modülü yüklü degil.";
+        writeText(stdout, notice + "\n");
+        if (!reason.empty()) writeText(stderr, reason + "\n");
+        showStartupFailure(kWindowTitle, kToolkitMissingText, reason.empty() ? notice : notice + "\n" + reason);
         return 1;
     }
     toolkit->useTheme(kThemeName);

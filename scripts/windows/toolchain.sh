@@ -15,6 +15,7 @@ WINDOWS_PACKAGES=(
     librsvg2-bin
     zip
     googletest
+    osslsigncode
 )
 # What the tests under Wine need beyond the build.
 WINDOWS_TEST_PACKAGES=(

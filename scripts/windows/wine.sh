@@ -18,6 +18,15 @@ wine_prefix() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wine_persist
+    # Wine 8.0's prefixes call themselves Windows 7, which the installer
+    # refuses: the program is for Windows 10 and 11.
+    wine_set_version win10
+}
+
+# wine_set_version win10|win7|...: the Windows version Wine reports to the
+# programs started after it.
+wine_set_version() {
+    wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1 </dev/null
 }
 
 # wine_persist: the prefix's server, started persistent before any program

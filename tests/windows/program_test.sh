@@ -47,17 +47,20 @@ start_xvfb "$work"
 wine_prefix "$work/prefix"
 c="$WINEPREFIX/drive_c"
 installed="$c/Program Files/direnc"
-lnk="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/direnc.lnk"
+lnk="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Direnç Renk Seçimi.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\direnc'
 
 echo "-- silent install"
 run_wine "$work/install.log" "$installer" /S || { show_log "$work/install.log"; fail "the installer failed"; }
-for f in bin/direnc.exe lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl uninstall.exe LICENSE.txt; do
+for f in bin/direnc.exe bin/direnc.com lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl uninstall.exe LICENSE.txt; do
     [ -f "$installed/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$installed/lib/tk8.6/demos" ] || fail "Tk's demos were installed"
 [ -f "$lnk" ] || fail "no Start-menu shortcut at $lnk"
-run_wine "$work/shortcut.txt" "$shortcut_helper" read 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' \
+# Read and started through a copy under an ASCII name: Wine's command line
+# from a C locale cannot carry the shortcut's own name.
+cp "$lnk" "$c/shortcut.lnk"
+run_wine "$work/shortcut.txt" "$shortcut_helper" read 'C:\shortcut.lnk' \
     || { show_log "$work/shortcut.txt"; fail "the shortcut cannot be read"; }
 grep -qx "appid=$appid" <(tr -d '\r' <"$work/shortcut.txt") || { show_log "$work/shortcut.txt"; fail "the shortcut lacks the AppUserModelID $appid"; }
 grep -qix 'target=C:\\Program Files\\direnc\\bin\\direnc.exe' <(tr -d '\r' <"$work/shortcut.txt") \
@@ -78,7 +81,7 @@ grep -q -- "--çıkış" "$work/bad.txt" || { show_log "$work/bad.txt"; fail "th
 
 echo "-- started from the Start-menu shortcut"
 # As the shell opens it, waiting for the program it starts: its exit status.
-wine "$start_and_wait" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' \
+wine "$start_and_wait" 'C:\shortcut.lnk' \
     >"$work/program.log" 2>&1 </dev/null &
 program_pid=$!
 find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
