@@ -32,7 +32,7 @@ Scene* scene() {
             return nullptr;
         }
         auto s = std::make_unique<Scene>();
-        s->toolkit = gui::Toolkit::load("gui_bench", why);
+        s->toolkit = gui::Toolkit::load("gui_bench", why, {720, 480});
         if (!s->toolkit) {
             std::fprintf(stderr, "gui_bench: %s\n", why.c_str());
             return nullptr;
@@ -41,7 +41,8 @@ Scene* scene() {
         const std::vector<std::string> colours{"Siyah", "Kahve", "Kırmızı"};
         gui::WindowSpec layout{
             .title = "Ölçüm",
-            .rows = {{gui::Canvas{.background = "lightblue", .key = "graph"}},
+            .pixels = {720, 480},
+            .rows = {{gui::Canvas{.pixels = {300, 100}, .topRight = {300, 100}, .background = "lightblue", .key = "graph"}},
                      {gui::Label{.caption = "Direnç değeri...", .size = gui::Size{100, 1}, .key = "-YAZ1-"}},
                      {gui::Label{.caption = "...", .size = gui::Size{100, 1}, .key = "-YAZ2-"}},
                      {gui::Selector{.entries = colours, .initial = "Kahve", .key = "-COMBO-"}}}};

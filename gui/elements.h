@@ -61,10 +61,11 @@ struct Button {
 
 // A drawing area whose coordinate box has `bottomLeft` at the lower-left corner
 // and `topRight` at the upper-right one: y grows upwards.
+// Unless given, the box is the canvas's own pixels.
 struct Canvas {
-    Size pixels{300, 100};
+    Size pixels{200, 100};
     Point bottomLeft{0, 0};
-    Point topRight{300, 100};
+    Point topRight{200, 100};
     std::string background{};
     bool events = true;  // a click ends the read with `key`
     std::string key{};
@@ -92,7 +93,7 @@ struct TabGroup {
     std::string key{};
 };
 
-// How the desktop tells the window apart: WM_CLASS (`instance`, `className`)
+// How the desktop tells the window apart: its class (`instance`, `className`)
 // and the icons it shows, each a PNG file's bytes, which must outlive the
 // window's creation. An empty instance leaves the toolkit's defaults.
 // The instance must start with a lower-case ASCII letter and hold no '.';
@@ -115,7 +116,7 @@ struct Shortcut {
 
 struct WindowSpec {
     std::string title{};
-    Size pixels{720, 480};
+    Size pixels{400, 300};
     Rows rows{};
     WindowIdentity identity{};
     std::vector<Shortcut> shortcuts{};

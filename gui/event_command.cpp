@@ -8,6 +8,7 @@
 #include "gui/platform/desktop.h"
 #include "gui/shortcuts.h"
 #include "gui/tcl/tcl_call.h"
+#include "gui/tcl/tk_paths.h"
 #include "gui/window_state.h"
 
 namespace gui {
@@ -69,8 +70,8 @@ void closePopupOf(Interp& interp, std::string_view widget) {
         tcl::run(interp.tcl, {"tk::MenuUnpost", widget});
         return;
     }
-    const std::size_t at = widget.find(".popdown");
-    if (at != std::string_view::npos) tcl::run(interp.tcl, {"ttk::combobox::Unpost", widget.substr(0, at)});
+    const std::string_view combo = tcl::comboOfPopdownPath(widget);
+    if (!combo.empty()) tcl::run(interp.tcl, {"ttk::combobox::Unpost", combo});
 }
 
 // Returns whether the key was taken; a key taken in a popup goes no further.
@@ -129,7 +130,7 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
         if (element->kind == ElementKind::Selector) {
             const std::string popdown(
                 tcl::textOf(tcl::run(interp.tcl, {"ttk::combobox::PopdownWindow", element->path})));
-            carryShortcuts(interp, window, popdown + ".f.l");
+            carryShortcuts(interp, window, tcl::popdownListbox(popdown));
         }
         return false;
     }

@@ -6,16 +6,10 @@
 
 #include "gui/interp.h"
 #include "gui/tcl/tcl_call.h"
+#include "gui/tcl/tk_paths.h"
 #include "gui/window_state.h"
 
 namespace gui {
-namespace {
-
-bool inside(std::string_view path, std::string_view container) {
-    return path.size() > container.size() && path.starts_with(container) && path[container.size()] == '.';
-}
-
-}  // namespace
 
 void focusFirstSelector(Interp& interp, const WindowState& window) {
     // Every tab but the first of its group starts hidden.
@@ -26,7 +20,7 @@ void focusFirstSelector(Interp& interp, const WindowState& window) {
         if (element.kind == ElementKind::TabGroup) {
             group = element.path;
             firstTabSeen = false;
-        } else if (element.kind == ElementKind::Tab && inside(element.path, group)) {
+        } else if (element.kind == ElementKind::Tab && tcl::isBelow(element.path, group)) {
             if (firstTabSeen) hidden.push_back(element.path);
             firstTabSeen = true;
         }
@@ -35,7 +29,7 @@ void focusFirstSelector(Interp& interp, const WindowState& window) {
         if (element.kind != ElementKind::Selector) continue;
         bool visible = true;
         for (std::string_view tab : hidden)
-            if (inside(element.path, tab)) visible = false;
+            if (tcl::isBelow(element.path, tab)) visible = false;
         if (!visible) continue;
         tcl::run(interp.tcl, {"focus", element.pathObject.get()});
         return;

@@ -31,7 +31,7 @@ struct Interp {
     std::map<std::string, std::string, std::less<>> buttonStyles;
     std::vector<std::string> backgroundErrors;
     // Something may have changed what Tk has to draw or dispatch (a call into
-    // Tk, input on the X connection, a timer of Tk's own): the next wait lets
+    // Tk, input from the window system, a timer of Tk's own): the next wait lets
     // Tk's event source flush and dispatch before it sleeps.
     bool needsSettle = true;
     // Screen pixels per pixel of ours, from the desktop's DPI.

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "gui/accessibility.h"
 #include "gui/event_command.h"
 #include "gui/initial_focus.h"
 #include "gui/interp.h"
-#include "gui/platform/accessibility.h"
 #include "gui/platform/desktop.h"
 #include "gui/scale.h"
 #include "gui/shortcuts.h"
@@ -20,6 +20,7 @@
 #include "gui/tcl/interpreter.h"
 #include "gui/tcl/loop_deadline.h"
 #include "gui/tcl/tcl_call.h"
+#include "gui/tcl/tk_paths.h"
 #include "gui/themes.h"
 #include "gui/tk_scaling.h"
 #include "gui/window.h"
@@ -87,7 +88,7 @@ void withdrawAll(Interp& interp) {
 
 Toolkit::~Toolkit() {
     withdrawAll(*interp_);
-    a11y::shutdown();
+    stopAccessibility();
     // Windows left open must not touch the interpreter after this.
     for (auto& [serial, window] : interp_->windows) window->toolkitGone = true;
     Tcl_DeleteInterp(interp_->tcl);
@@ -194,7 +195,7 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     tcl::Command toplevel{"toplevel", window.path};
     if (!layout.identity.className.empty()) toplevel.add({"-class", layout.identity.className});
     toplevel.run(interp.tcl);
-    window.tkWindow = Tk_NameToWindow(interp.tcl, window.path.c_str(), Tk_MainWindow(interp.tcl));
+    window.tkWindow = tcl::windowAt(interp.tcl, window.path);
     if (window.tkWindow == nullptr) throw Error(std::string(kLayerName) + ": toplevel vanished");
     Tk_CreateEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
     interp.windows.emplace(window.serial, &window);

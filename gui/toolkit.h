@@ -22,9 +22,9 @@ public:
     // returns nullptr and puts the toolkit's own reason (for example
     // "no display name and no $DISPLAY environment variable") in `reason`.
     // The scale is capped so that a window of `largestWindow` pixels of ours,
-    // with its frame, fits the screen's work area.
+    // with its frame, fits the screen's work area (by default, the frame alone).
     static std::unique_ptr<Toolkit> load(const char* argv0, std::string& reason,
-                                         Size largestWindow = WindowSpec{}.pixels);
+                                         Size largestWindow = {});
 
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;

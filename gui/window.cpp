@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "gui/a11y/access_hooks.h"
+#include "gui/accessibility.h"
 #include "gui/interp.h"
-#include "gui/platform/accessibility.h"
 #include "gui/platform/desktop.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/loop_deadline.h"
@@ -98,8 +98,8 @@ constexpr int kSelectorTraceFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES;
 
 // Waits for the first queued event, the deadline, or the window's end.
 //
-// Tk's window-event source flushes the X connection and asks it for events
-// (on X11, four system calls) every time the event loop turns, even when nothing
+// Tk's window-event source flushes its connection to the window system and
+// asks it for events (a few system calls) every time the event loop turns, even when nothing
 // happened. So the loop lets that source run only when there is something for
 // it: a change made through us, input already queued in the process, or anything
 // the loop ran that was not the deadline (a file handler, a timer of Tk's,
@@ -159,14 +159,14 @@ ReadResult Window::read(std::chrono::milliseconds timeout) {
     const auto settleEnd = start + std::max<std::chrono::milliseconds>(wait, kShortestSettle);
     if (!window.destroyed) {
         // Draw what the last pass changed before waiting; what was drawn
-        // still has to be sent to the X server.
+        // still has to be sent to the window system.
         while (Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0) {
             interp_.needsSettle = true;
             if (LoopDeadline::Clock::now() >= settleEnd) break;  // an idle handler that re-arms itself
         }
         // The window is painted by now: what screen readers need starts here.
         // A read before it is shown (the first pass that fills it) is too soon.
-        if (window.shown) a11y::onRead(interp_, window);
+        if (window.shown) serveAccessibility(interp_, window);
     }
     if (!window.closeSeen && window.events.empty() && !window.destroyed)
         waitForEvent(interp_, window, start + wait, settleEnd);

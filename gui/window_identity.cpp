@@ -7,12 +7,14 @@
 #include "gui/platform/desktop.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/tcl_call.h"
+#include "gui/tcl/tk_paths.h"
 
 namespace gui {
 namespace {
 
-// WM_CLASS is a Latin-1 STRING, and Tk writes the names' bytes as they are:
-// UTF-8 beyond ASCII would reach other clients as other characters.
+// The desktop reads the class names as Latin-1, and Tk writes their bytes
+// as they are: UTF-8 beyond ASCII would reach other programs as other
+// characters.
 bool ascii(std::string_view name) {
     for (char c : name)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -37,9 +39,8 @@ std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity) {
         fail("window instance name \"" + identity.instance +
              "\" must start with a lower-case letter and hold only ASCII, no '.', blank or control character");
     std::string path = "." + identity.instance;
-    while (Tk_NameToWindow(interp.tcl, path.c_str(), Tk_MainWindow(interp.tcl)) != nullptr)
+    while (tcl::windowAt(interp.tcl, path) != nullptr)
         path = "." + identity.instance + std::to_string(interp.nextPathNumber++);
-    Tcl_ResetResult(interp.tcl);  // the failed look-ups leave their message behind
     return path;
 }
 

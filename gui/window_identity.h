@@ -13,22 +13,20 @@
 
 namespace gui {
 
-// Tk takes the WM_CLASS instance from the toplevel's own name, so a window
+// Tk takes the class instance from the toplevel's own name, so a window
 // with an identity is named after it: ".viewer" for the instance "viewer",
 // numbered while another window holds that name. Throws Error for an
 // instance Tk cannot use as a name, and for an instance or class beyond
-// ASCII, which WM_CLASS cannot carry as Tk writes it.
+// ASCII, which the window class cannot carry as Tk writes it.
 std::string toplevelPathFor(Interp& interp, const WindowIdentity& identity);
 
-// Throws Error for a title the window system cannot carry (on X11, longer
-// than the server takes in one property: Xlib's answer to one is an error
-// that ends the process).
+// Throws Error for a title the window system cannot carry (the platform's
+// back end knows its limit), before anything is made.
 void requireTitleFits(Interp& interp, std::string_view title);
 
 // Before the window manager sees the window, so it finds what the platform
-// adds as it takes the window on (on X11: the process, the machine it runs
-// on, and the title as every client decodes it). The window is left
-// withdrawn; `wm deiconify` shows it.
+// adds as it takes the window on (see platform::announceWindow). The window
+// is left withdrawn; `wm deiconify` shows it.
 void announceWindow(Interp& interp, WindowState& window, const WindowSpec& layout);
 
 // Once the window is on screen: decoding the PNGs takes a few milliseconds

@@ -1,6 +1,6 @@
 #include "window/event_loop.h"
 
-#include "gui/platform/url_opener.h"
+#include "gui/web_address.h"
 #include "window/app_settings.h"
 #include "window/refresh_tab.h"
 #include "window/window_layout.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gui/tcl/tk_paths.h"
+
 namespace gui::a11y {
 
 int Model::nodeOfElement(std::size_t element) const {
@@ -110,14 +112,8 @@ std::string_view trimmedName(std::string_view caption) {
 
 namespace {
 
-std::string_view parentPathOf(std::string_view path) {
-    const auto dot = path.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? std::string_view(".") : path.substr(0, dot);
-}
-
-bool inside(std::string_view path, std::string_view container) {
-    return path.size() > container.size() && path.starts_with(container) && path[container.size()] == '.';
-}
+using tcl::isBelow;
+using tcl::parentPath;
 
 class ModelBuilder {
 public:
@@ -162,20 +158,20 @@ private:
     // The innermost tab or tab group holding the path; the frame otherwise.
     int containerOf(std::string_view path) const {
         for (auto it = containers_.rbegin(); it != containers_.rend(); ++it)
-            if (inside(path, model_.nodes[static_cast<std::size_t>(*it)].path)) return *it;
+            if (isBelow(path, model_.nodes[static_cast<std::size_t>(*it)].path)) return *it;
         return Model::kFrame;
     }
 
     // The row the element stands in, and the one before it in the same container.
     RowSeen& rowOf(std::string_view path, const RowSeen** above) {
-        const std::string_view rowPath = parentPathOf(path);
+        const std::string_view rowPath = parentPath(path);
         *above = nullptr;
         if (rows_.empty() || rows_.back().rowPath != rowPath) {
             rows_.push_back(RowSeen{std::string(rowPath), {}});
         }
-        const std::string_view container = parentPathOf(rowPath);
+        const std::string_view container = parentPath(rowPath);
         for (auto it = rows_.rbegin() + 1; it != rows_.rend(); ++it) {
-            if (parentPathOf(it->rowPath) == container) {
+            if (parentPath(it->rowPath) == container) {
                 *above = &*it;
                 break;
             }

@@ -1,14 +1,13 @@
 #include "gui/a11y/window_access.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "gui/interp.h"
-#include "gui/platform/accessibility.h"
 #include "gui/tcl/layer_error.h"
 #include "gui/tcl/tcl_call.h"
+#include "gui/tcl/tk_paths.h"
 #include "gui/window_state.h"
 
 namespace gui::a11y {
@@ -26,15 +25,7 @@ ElementView::Kind viewKindOf(ElementKind kind) {
     return ElementView::Kind::Label;
 }
 
-std::string_view parentOf(std::string_view path) {
-    const auto dot = path.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? std::string_view(".") : path.substr(0, dot);
-}
-
-bool within(std::string_view path, std::string_view container) {
-    return path == container ||
-           (path.size() > container.size() && path.starts_with(container) && path[container.size()] == '.');
-}
+using tcl::isWithin;
 
 int intOf(Tcl_Obj* object) {
     int value = -1;
@@ -149,7 +140,7 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
     // Where the focus is now, as an assistive technology arriving late finds it.
     Tcl_Obj* focus = tcl::run(interp_.tcl, {"focus"});
     const std::string_view focusPath = tcl::textOf(focus);
-    if (!focusPath.empty() && within(focusPath, window.path)) {
+    if (!focusPath.empty() && isWithin(focusPath, window.path)) {
         model_.nodes[Model::kFrame].states |= Active;
         // In an open list: its combo box is expanded, the entry chosen there focused.
         if (const int combo = comboOfPopdown(focusPath); combo != kNoNode) {
@@ -206,7 +197,7 @@ std::vector<ElementView> WindowAccess::views() const {
                 break;
             case ElementKind::Tab:
                 view.text = tcl::textOf(
-                    tcl::run(interp_.tcl, {std::string(parentOf(element.path)), "tab", element.pathObject.get(), "-text"}));
+                    tcl::run(interp_.tcl, {tcl::parentPath(element.path), "tab", element.pathObject.get(), "-text"}));
                 break;
         }
         if (!element.accessibleName.empty()) view.text = element.accessibleName;
@@ -224,12 +215,9 @@ Extents WindowAccess::extents(int node) {
     if (node != Model::kFrame && (asked.states & Showing) == 0) return {};
     if (asked.role == Role::PageTab && asked.parent != kNoNode) {
         const std::string& notebook = model_.nodes[static_cast<std::size_t>(asked.parent)].path;
-        Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
-        if (tkwin == nullptr) {
-            Tcl_ResetResult(interp_.tcl);
-            return {};
-        }
-        Extents heading = tabHeading(notebook, model_.indexInParent(node));
+        Tk_Window tkwin = tcl::windowAt(interp_.tcl, notebook);
+        if (tkwin == nullptr) return {};
+        Extents heading = tabs_.of(interp_.tcl, notebook, model_.indexInParent(node));
         int x = 0;
         int y = 0;
         Tk_GetRootCoords(tkwin, &x, &y);
@@ -244,11 +232,8 @@ Extents WindowAccess::extents(int node) {
         node = model_.nodes[static_cast<std::size_t>(node)].parent;
     if (node == kNoNode) return {};
     const std::string& path = model_.nodes[static_cast<std::size_t>(node)].path;
-    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, path.c_str(), Tk_MainWindow(interp_.tcl));
-    if (tkwin == nullptr) {
-        Tcl_ResetResult(interp_.tcl);
-        return {};
-    }
+    Tk_Window tkwin = tcl::windowAt(interp_.tcl, path);
+    if (tkwin == nullptr) return {};
     Extents extents;
     Tk_GetRootCoords(tkwin, &extents.x, &extents.y);
     extents.width = Tk_Width(tkwin);
@@ -260,12 +245,9 @@ Extents WindowAccess::extents(int node) {
 Extents WindowAccess::entryExtents(int item) {
     const int list = model_.nodes[static_cast<std::size_t>(item)].parent;
     const int combo = model_.nodes[static_cast<std::size_t>(list)].parent;
-    const std::string listbox = model_.nodes[static_cast<std::size_t>(combo)].path + ".popdown.f.l";
-    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, listbox.c_str(), Tk_MainWindow(interp_.tcl));
-    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) {
-        Tcl_ResetResult(interp_.tcl);
-        return {};
-    }
+    const std::string listbox = tcl::comboListbox(model_.nodes[static_cast<std::size_t>(combo)].path);
+    Tk_Window tkwin = tcl::windowAt(interp_.tcl, listbox);
+    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) return {};
     const std::vector<std::string> box = listOf(tcl::run(interp_.tcl, {listbox, "bbox", model_.indexInParent(item)}));
     if (box.size() != 4) return {};  // scrolled out of sight
     Extents e;
@@ -276,69 +258,6 @@ Extents WindowAccess::entryExtents(int item) {
     e.width = Tk_Width(tkwin) - std::atoi(box[0].c_str()) * 2;
     e.height = std::atoi(box[3].c_str());
     return e;
-}
-
-// ttk's notebook names the tab under a point but gives no tab's rectangle:
-// each is found by asking along the strip, once per size of the notebook.
-Extents WindowAccess::tabHeading(const std::string& notebook, int index) {
-    Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, notebook.c_str(), Tk_MainWindow(interp_.tcl));
-    if (tkwin == nullptr || index < 0) {
-        Tcl_ResetResult(interp_.tcl);
-        return {};
-    }
-    const int width = Tk_Width(tkwin);
-    const int height = Tk_Height(tkwin);
-    auto cached = std::find_if(strips_.begin(), strips_.end(), [&](const TabStrip& s) { return s.notebook == notebook; });
-    if (cached == strips_.end()) cached = strips_.insert(strips_.end(), TabStrip{notebook, -1, -1, {}});
-    if (cached->width != width || cached->height != height) {
-        cached->width = width;
-        cached->height = height;
-        cached->headings.clear();
-        const auto tabAt = [&](int x, int y) {
-            const std::string_view tab = tcl::textOf(tcl::run(interp_.tcl, {notebook, "identify", "tab", x, y}));
-            return tab.empty() ? -1 : std::atoi(std::string(tab).c_str());
-        };
-        constexpr int kStripDepth = 120;  // the headings lie within this of the top
-        const int depth = std::min(height, kStripDepth);
-        // A point on the first tab, then its height there.
-        int x0 = -1;
-        int y0 = -1;
-        for (int y = 0; y < depth && x0 < 0; ++y)
-            for (int x = 0; x < std::min(width, 60) && x0 < 0; ++x)
-                if (tabAt(x, y) >= 0) {
-                    x0 = x;
-                    y0 = y;
-                }
-        if (x0 >= 0) {
-            int bottom = y0;
-            while (bottom + 1 < depth && tabAt(x0, bottom + 1) >= 0) ++bottom;
-            const int across = (y0 + bottom) / 2;
-            // Along the strip: each tab's left and right edge.
-            for (int x = 0; x < width; ++x) {
-                const int tab = tabAt(x, across);
-                if (tab < 0) continue;
-                if (static_cast<std::size_t>(tab) >= cached->headings.size()) cached->headings.resize(static_cast<std::size_t>(tab) + 1);
-                Extents& e = cached->headings[static_cast<std::size_t>(tab)];
-                if (e.width == 0) e.x = x;
-                e.width = x - e.x + 1;
-            }
-            // Down each tab at its middle: its top and bottom (the chosen one stands taller).
-            for (std::size_t tab = 0; tab < cached->headings.size(); ++tab) {
-                Extents& e = cached->headings[tab];
-                if (e.width == 0) continue;
-                const int middle = e.x + e.width / 2;
-                int top = -1;
-                for (int y = 0; y < depth; ++y) {
-                    if (tabAt(middle, y) != static_cast<int>(tab)) continue;
-                    if (top < 0) top = y;
-                    e.y = top;
-                    e.height = y - top + 1;
-                }
-            }
-        }
-    }
-    return static_cast<std::size_t>(index) < cached->headings.size() ? cached->headings[static_cast<std::size_t>(index)]
-                                                                     : Extents{};
 }
 
 void WindowAccess::act(int node) { select(node, -1); }
@@ -376,7 +295,7 @@ void WindowAccess::perform(int node, int child) {
             const int index = model_.indexInParent(node);
             const Node& combo = model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(target.parent)].parent)];
             if ((combo.states & Expanded) != 0) {
-                const std::string listbox = combo.path + ".popdown.f.l";
+                const std::string listbox = tcl::comboListbox(combo.path);
                 tcl::run(interp_.tcl, {listbox, "selection", "clear", 0, "end"});
                 tcl::run(interp_.tcl, {listbox, "selection", "set", index});
                 tcl::run(interp_.tcl, {"ttk::combobox::LBSelected", listbox});
@@ -437,9 +356,8 @@ int WindowAccess::focusNodeOf(std::string_view path) const {
 
 // The combo box whose drop-down list the path lies in.
 int WindowAccess::comboOfPopdown(std::string_view path) const {
-    const auto at = path.find(".popdown");
-    if (at == std::string_view::npos) return kNoNode;
-    const std::string_view combo = path.substr(0, at);
+    const std::string_view combo = tcl::comboOfPopdownPath(path);
+    if (combo.empty()) return kNoNode;
     for (std::size_t n = 0; n < model_.nodes.size(); ++n)
         if (model_.nodes[n].role == Role::ComboBox && model_.nodes[n].path == combo) return static_cast<int>(n);
     return kNoNode;
@@ -466,22 +384,19 @@ bool WindowAccess::focusInside(int node) const {
 
 // The entry chosen in a drop-down's list box; -1 for none or another window.
 int WindowAccess::chosenIndex(std::string_view path) const {
-    if (Tk_Window tkwin = Tk_NameToWindow(interp_.tcl, std::string(path).c_str(), Tk_MainWindow(interp_.tcl));
-        tkwin == nullptr || std::strcmp(Tk_Class(tkwin), "Listbox") != 0) {
-        Tcl_ResetResult(interp_.tcl);
-        return -1;
-    }
+    Tk_Window tkwin = tcl::windowAt(interp_.tcl, path);
+    if (tkwin == nullptr || std::strcmp(Tk_Class(tkwin), "Listbox") != 0) return -1;
     const std::vector<std::string> indices = listOf(tcl::run(interp_.tcl, {std::string(path), "curselection"}));
     return indices.empty() ? -1 : std::atoi(indices.front().c_str());
 }
 
 bool WindowAccess::onKey(XEvent* event) {
     if (window_ == nullptr || !keySink_) return false;
-    // Keys reach the window that has the focus, whichever of Tk's windows X
-    // delivered them to.
+    // Keys reach the window that has the focus, whichever of Tk's windows the
+    // window system delivered them to.
     const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
-    if (focus.empty() || !within(focus, window_->path)) return false;
-    return keySink_(keyEventOf(event->xkey));
+    if (focus.empty() || !isWithin(focus, window_->path)) return false;
+    return keySink_(event->xkey);
 }
 
 void WindowAccess::returnFocusFromList() {
@@ -501,7 +416,7 @@ void WindowAccess::checkActive() {
     activeCheckPending_ = false;
     if (window_ == nullptr) return;
     const std::string_view focus = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
-    const bool inside = !focus.empty() && within(focus, window_->path);
+    const bool inside = !focus.empty() && isWithin(focus, window_->path);
     model_.setState(Model::kFrame, Active, inside);
     if (!inside) model_.blur();
 }
@@ -514,53 +429,63 @@ void WindowAccess::onTkEvent(XEvent* event) {
     Tk_Window tkwin = Tk_IdToWindow(event->xany.display, event->xany.window);
     if (tkwin == nullptr || Tk_PathName(tkwin) == nullptr) return;
     const std::string_view path = Tk_PathName(tkwin);
-    if (!within(path, window_->path)) return;
+    if (!isWithin(path, window_->path)) return;
+    switch (type) {
+        case FocusIn: onFocusIn(path, event->xfocus.detail); break;
+        case FocusOut: onFocusOut(); break;
+        case MapNotify:
+        case UnmapNotify: onListShown(path, type == MapNotify); break;
+        case VirtualEvent: onVirtualEvent(path, reinterpret_cast<XVirtualEvent*>(event)->name); break;
+        default: break;
+    }
+}
 
-    if (type == FocusOut) {
-        // Whether the focus left the window shows once Tk has settled it.
-        if (!activeCheckPending_) {
-            activeCheckPending_ = true;
-            Tcl_DoWhenIdle(onActiveCheck, this);
-        }
-        return;
+// Whether the focus left the window shows once Tk has settled it.
+void WindowAccess::onFocusOut() {
+    if (activeCheckPending_) return;
+    activeCheckPending_ = true;
+    Tcl_DoWhenIdle(onActiveCheck, this);
+}
+
+// A combo box's drop-down toplevel mapped or unmapped: its list opened or closed.
+void WindowAccess::onListShown(std::string_view path, bool shown) {
+    const int combo = comboOfPopdown(path);
+    if (combo == kNoNode) return;
+    const std::string& comboPath = model_.nodes[static_cast<std::size_t>(combo)].path;
+    if (path.size() != comboPath.size() + tcl::kPopdownName.size()) return;  // a window inside the drop-down
+    if (shown) model_.showList(combo, true);
+    model_.setState(combo, Expanded, shown);
+    if (shown) return;
+    model_.showList(combo, false);
+    // A closed list gives the focus back to its combo box once the pick
+    // has been handled (Tk closes the list before the pick's event runs):
+    // the selector then already describes the new result, which is said
+    // once, with the selector, rather than again as a change.
+    if (focusInside(combo) && closedList_ == kNoNode) {
+        closedList_ = combo;
+        Tcl_DoWhenIdle(onListClosed, this);
     }
-    const int popdownOf = comboOfPopdown(path);
-    if (type == MapNotify || type == UnmapNotify) {
-        const std::string_view combo = popdownOf != kNoNode ? std::string_view(model_.nodes[static_cast<std::size_t>(popdownOf)].path) : "";
-        if (popdownOf == kNoNode || path.size() != combo.size() + std::strlen(".popdown")) return;
-        if (type == MapNotify) model_.showList(popdownOf, true);
-        model_.setState(popdownOf, Expanded, type == MapNotify);
-        if (type == UnmapNotify) model_.showList(popdownOf, false);
-        // A closed list gives the focus back to its combo box once the pick
-        // has been handled (Tk closes the list before the pick's event runs):
-        // the selector then already describes the new result, which is said
-        // once, with the selector, rather than again as a change.
-        if (type == UnmapNotify && focusInside(popdownOf) && closedList_ == kNoNode) {
-            closedList_ = popdownOf;
-            Tcl_DoWhenIdle(onListClosed, this);
-        }
-        return;
+}
+
+void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
+    if (name == nullptr) return;
+    if (std::strcmp(name, "NotebookTabChanged") == 0) {
+        syncTabs();
+    } else if (std::strcmp(name, "ListboxSelect") == 0) {
+        if (const int combo = comboOfPopdown(path); combo != kNoNode) focusListItem(combo, chosenIndex(path));
     }
-    if (type == VirtualEvent) {
-        const char* name = reinterpret_cast<XVirtualEvent*>(event)->name;
-        if (name == nullptr) return;
-        if (std::strcmp(name, "NotebookTabChanged") == 0) {
-            syncTabs();
-        } else if (std::strcmp(name, "ListboxSelect") == 0 && popdownOf != kNoNode) {
-            focusListItem(popdownOf, chosenIndex(path));
-        }
-        return;
-    }
-    // FocusIn: only the window that takes the focus, not those it passes through.
-    const int detail = event->xfocus.detail;
+}
+
+void WindowAccess::onFocusIn(std::string_view path, int detail) {
+    // Only the window that takes the focus, not those it passes through.
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
     // Tk moves the focus into a newly chosen tab before its notebook's event
     // comes: the tab is told first, as a screen reader expects it.
     syncTabs();
-    if (popdownOf != kNoNode) {
-        model_.setState(popdownOf, Expanded, true);
-        focusListItem(popdownOf, chosenIndex(path));
+    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+        model_.setState(combo, Expanded, true);
+        focusListItem(combo, chosenIndex(path));
         return;
     }
     const int node = focusNodeOf(path);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gui/a11y/access_hooks.h"
-#include "gui/a11y/key_event.h"
 #include "gui/a11y/model.h"
+#include "gui/a11y/tab_headings.h"
 
 namespace gui {
 struct Interp;
@@ -43,7 +43,7 @@ public:
     void select(int node, int child);
     bool closed() const { return window_ == nullptr; }
     // Where the window's keys go first; true from it keeps a key from the window.
-    void forwardKeys(std::function<bool(const KeyEvent&)> sink) { keySink_ = std::move(sink); }
+    void forwardKeys(std::function<bool(const XKeyEvent&)> sink) { keySink_ = std::move(sink); }
 
     // AccessHooks
     void textSet(std::size_t element, std::string_view text) override;
@@ -51,7 +51,7 @@ public:
     void descriptionSet(std::size_t element, std::string_view description) override;
     void closing() override;
 
-    // Tk's side: called from the handlers.
+    // Tk's side: called from the handlers, one for each kind of Tk event.
     void onTkEvent(XEvent* event);
     // True when the key was kept by an assistive technology.
     bool onKey(XEvent* event);
@@ -61,6 +61,10 @@ public:
     void perform(int node, int child);
 
 private:
+    void onFocusIn(std::string_view path, int detail);
+    void onFocusOut();
+    void onListShown(std::string_view path, bool shown);
+    void onVirtualEvent(std::string_view path, const char* name);
     std::vector<ElementView> views() const;
     int focusNodeOf(std::string_view path) const;
     int comboOfPopdown(std::string_view path) const;
@@ -70,8 +74,6 @@ private:
     void detach();
     // Brings the model's visible tabs in step with the notebooks'.
     void syncTabs();
-    // The heading of a notebook's tab, relative to the notebook.
-    Extents tabHeading(const std::string& notebook, int index);
     Extents entryExtents(int item);
 
     Interp& interp_;
@@ -79,7 +81,7 @@ private:
     Model model_;
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
-    std::function<bool(const KeyEvent&)> keySink_;
+    std::function<bool(const XKeyEvent&)> keySink_;
     struct Traced {
         std::string path;
         int node;
@@ -87,14 +89,7 @@ private:
         std::pair<WindowAccess*, int> pair{};
     };
     std::vector<Traced> traced_;  // one per selector; its address is the trace's data
-    // Where each notebook's tabs lie, found once per size of the notebook.
-    struct TabStrip {
-        std::string notebook;
-        int width = 0;
-        int height = 0;
-        std::vector<Extents> headings;
-    };
-    std::vector<TabStrip> strips_;
+    TabHeadings tabs_;
 };
 
 }  // namespace gui::a11y

@@ -1,14 +1,14 @@
 #pragma once
-// Opening a web address in the user's default browser.
+// Opening a web address in the user's default browser: the back end's side
+// of gui/web_address.h.
 
 #include <string_view>
 
-namespace gui {
+namespace gui::platform {
 
-// Starts the desktop's opener (xdg-open, found on PATH) with `url` as its one
-// argument, never through a shell, and returns at once without waiting for the
-// browser. Leaves no zombie process behind. Returns false when the opener could
-// not be started; the caller may ignore it.
+// Starts the desktop's opener with `url`, never through a shell, and returns
+// at once without waiting for the browser, leaving no process behind to
+// reap. False when the opener could not be started.
 bool openUrl(std::string_view url);
 
-}  // namespace gui
+}  // namespace gui::platform

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <vector>
 
-#include "gui/tcl/notifier.h"
+#include "gui/platform/x11/poll_notifier.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class RecordingSource final : public gui::FoldedSource {
+class RecordingSource final : public gui::platform::FoldedSource {
 public:
     int fd = -1;
     int timeout = -1;
@@ -44,12 +44,12 @@ public:
 class FoldedSourceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        gui::installPollNotifier();
+        gui::platform::installPollNotifier();
         Tcl_FindExecutable(nullptr);
     }
     void SetUp() override { ASSERT_EQ(pipe(ends_), 0); }
     void TearDown() override {
-        gui::foldIntoNotifier(nullptr);
+        gui::platform::foldIntoNotifier(nullptr);
         if (ends_[0] >= 0) close(ends_[0]);
         if (ends_[1] >= 0) close(ends_[1]);
     }
@@ -59,7 +59,7 @@ protected:
 TEST_F(FoldedSourceTest, ReadableDescriptorReachesItsDispatchInTheSameWait) {
     RecordingSource source;
     source.fd = ends_[0];
-    gui::foldIntoNotifier(&source);
+    gui::platform::foldIntoNotifier(&source);
     Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT);
     EXPECT_EQ(source.dispatches, 1);
     EXPECT_EQ(source.lastRevents & POLLIN, 0);
@@ -74,7 +74,7 @@ TEST_F(FoldedSourceTest, ItsTimeOutEndsAWaitThatTclAloneWouldMakeLonger) {
     RecordingSource source;
     source.timeout = 30;
     source.queueOnDispatch = true;
-    gui::foldIntoNotifier(&source);
+    gui::platform::foldIntoNotifier(&source);
     Tcl_TimerToken far = Tcl_CreateTimerHandler(5000, [](ClientData) {}, nullptr);
     const auto start = Clock::now();
     Tcl_DoOneEvent(TCL_ALL_EVENTS);
@@ -88,7 +88,7 @@ TEST_F(FoldedSourceTest, ItsTimeOutEndsAWaitThatTclAloneWouldMakeLonger) {
 TEST_F(FoldedSourceTest, WithoutTimeOutOrInputItAddsNoWakeUp) {
     RecordingSource source;
     source.fd = ends_[0];
-    gui::foldIntoNotifier(&source);
+    gui::platform::foldIntoNotifier(&source);
     // Only Tcl's own timer may end this wait.
     bool fired = false;
     Tcl_CreateTimerHandler(100, [](ClientData data) { *static_cast<bool*>(data) = true; }, &fired);
@@ -103,7 +103,7 @@ TEST_F(FoldedSourceTest, DescriptorThatOnlyHangsUpIsDroppedNotSpunOn) {
     source.fd = ends_[0];
     close(ends_[1]);  // the reading end now reports POLLHUP at every wait
     ends_[1] = -1;
-    gui::foldIntoNotifier(&source);
+    gui::platform::foldIntoNotifier(&source);
     for (int i = 0; i < 1000; ++i) Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT);
     EXPECT_TRUE(source.wasAbandoned);
     EXPECT_LT(source.dispatches, 100);

@@ -14,7 +14,7 @@ namespace guitest {
 gui::Toolkit* sharedToolkit(std::string& why) {
     static std::string failure;
     static std::unique_ptr<gui::Toolkit> toolkit = [] {
-        auto loaded = gui::Toolkit::load("gui_test", failure);
+        auto loaded = gui::Toolkit::load("gui_test", failure, {720, 480});
         if (loaded) loaded->useTheme("LightGrey6");
         return loaded;
     }();
@@ -74,7 +74,7 @@ int runTool(const std::vector<std::string>& argv) {
 
 gui::WindowSpec sampleLayout() {
     gui::Tab first{.title = "Bir",
-                   .rows = {{gui::Canvas{.background = "lightblue", .key = "cv"}},
+                   .rows = {{gui::Canvas{.pixels = {300, 100}, .topRight = {300, 100}, .background = "lightblue", .key = "cv"}},
                             {gui::Selector{.entries = kColours, .initial = "Kahve", .key = "-S1-"}}},
                    .key = "-T1-"};
     gui::Tab second{.title = "İki",

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gui/platform/url_opener.h"
+#include "gui/web_address.h"
 
 namespace {
 

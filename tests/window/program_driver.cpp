@@ -23,7 +23,7 @@ void xdotool(const std::vector<std::string>& args) {
 gui::Toolkit& sharedToolkit() {
     static std::unique_ptr<gui::Toolkit> toolkit = [] {
         std::string reason;
-        auto loaded = gui::Toolkit::load("window_tests", reason);
+        auto loaded = gui::Toolkit::load("window_tests", reason, window::kWindowPixels);
         if (!loaded) throw std::runtime_error("toolkit: " + reason);
         loaded->useTheme(window::kThemeName);
         return loaded;

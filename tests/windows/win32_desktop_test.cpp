@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui/platform/desktop.h"
-#include "gui/platform/url_opener.h"
+#include "gui/web_address.h"
 
 namespace {
 

@@ -1,11 +1,18 @@
 // No screen-reader support on Windows yet (it would be a UI Automation
-// provider); the accessible model is kept up to date all the same.
+// provider): no model is built or served here, and every key goes to the
+// window.
 #include "gui/platform/accessibility.h"
 
-namespace gui::a11y {
+namespace gui::platform {
 
-void onRead(Interp&, WindowState&) {}
+void followAccessibility(AccessibleWindows&) {}
 
-void shutdown() {}
+bool accessibilityServed() { return false; }
 
-}  // namespace gui::a11y
+void accessibleWindowsChanged() {}
+
+bool offerKey(const XKeyEvent&) { return false; }
+
+void stopAccessibility() {}
+
+}  // namespace gui::platform

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace gui {
+namespace gui::platform {
 namespace {
 
 bool isHttps(std::string_view url) {
@@ -46,4 +46,4 @@ bool openUrl(std::string_view url) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-}  // namespace gui
+}  // namespace gui::platform

@@ -1,8 +1,8 @@
+#include "gui/platform/x11/key_events.h"
+
 #include <X11/Xutil.h>
 
-#include "gui/platform/accessibility.h"
-
-namespace gui::a11y {
+namespace gui::platform {
 namespace {
 
 void appendUtf8(std::string& out, unsigned code) {
@@ -56,4 +56,4 @@ KeyEvent keyEventOf(const XKeyEvent& key) {
     return out;
 }
 
-}  // namespace gui::a11y
+}  // namespace gui::platform

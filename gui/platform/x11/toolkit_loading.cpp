@@ -14,7 +14,7 @@
 #include "gui/platform/x11/desktop_scale.h"
 #include "gui/platform/x11/monitors.h"
 #include "gui/scale.h"
-#include "gui/tcl/notifier.h"
+#include "gui/platform/x11/poll_notifier.h"
 #include "gui/tcl/scoped_env.h"
 
 namespace gui::platform {

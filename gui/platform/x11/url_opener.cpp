@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace gui {
+namespace gui::platform {
 
 bool openUrl(std::string_view url) {
     // Everything the child needs is made before fork: after it, only the
@@ -44,4 +44,4 @@ bool openUrl(std::string_view url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace gui
+}  // namespace gui::platform

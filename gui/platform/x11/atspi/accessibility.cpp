@@ -6,20 +6,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "gui/a11y/window_access.h"
-#include "gui/interp.h"
 #include "gui/platform/x11/atspi/plugin_api.h"
 #include "gui/platform/x11/atspi/plugins.h"
+#include "gui/platform/x11/key_events.h"
+#include "gui/platform/x11/poll_notifier.h"
 #include "gui/tcl/layer_error.h"
-#include "gui/tcl/notifier.h"
 #include "gui/tcl/scoped_env.h"
 
-namespace gui::a11y {
+namespace gui::platform {
 namespace {
 
 void report(const std::string& what) {
@@ -28,19 +25,22 @@ void report(const std::string& what) {
 
 class Accessibility final : public TreeHost {
 public:
-    explicit Accessibility(Interp& interp) : interp_(interp) {}
+    explicit Accessibility(AccessibleWindows& windows) : windows_(windows) {}
     ~Accessibility() override { stop(); }
 
     void startWatching();
-    void attach(WindowState& window);
     bool treeOn() const { return tree_ != nullptr; }
+    void windowsChanged() {
+        if (tree_ != nullptr) tree_->windowsChanged();
+    }
+    bool forwardKey(const KeyEvent& key);
 
     // TreeHost
-    std::size_t windowCount() const override { return windows_.size(); }
-    Model& model(std::size_t window) override { return windows_.at(window)->model(); }
-    Extents extents(std::size_t window, int node) override { return windows_.at(window)->extents(node); }
-    void act(std::size_t window, int node) override { windows_.at(window)->act(node); }
-    void select(std::size_t window, int node, int child) override { windows_.at(window)->select(node, child); }
+    std::size_t windowCount() const override { return windows_.windowCount(); }
+    a11y::Model& model(std::size_t window) override { return windows_.model(window); }
+    a11y::Extents extents(std::size_t window, int node) override { return windows_.extents(window, node); }
+    void act(std::size_t window, int node) override { windows_.act(window, node); }
+    void select(std::size_t window, int node, int child) override { windows_.select(window, node, child); }
 
 private:
     static void onStatus(void* data, bool enabled) noexcept;
@@ -52,9 +52,8 @@ private:
     void startTree(const std::string& address);
     void moveTree(const std::string& address);
     void stop();
-    bool forwardKey(const KeyEvent& key);
 
-    Interp& interp_;
+    AccessibleWindows& windows_;
     StatusWatch* watch_ = nullptr;
     int watchedFd_ = -1;
     bool wanted_ = false;
@@ -65,13 +64,10 @@ private:
     std::string treeBus_;   // the bus the tree is on
     TreeBridge* tree_ = nullptr;
     std::chrono::steady_clock::time_point keysPausedUntil_{};
-    // Kept until the end, closed ones too: the tree and queued actions may
-    // still name them.
-    std::vector<std::unique_ptr<WindowAccess>> windows_;
 };
 
-// A plain pointer, not a static object: a Toolkit that is itself a static
-// may be destroyed after static objects made later, and it ends this.
+// A plain pointer, not a static object: the layer may stop it from a static
+// of its own, destroyed after static objects made later.
 Accessibility* theAccessibility = nullptr;
 
 // The watch's one descriptor joins the loop's poll(): its calls, its tries
@@ -143,11 +139,12 @@ void Accessibility::startTree(const std::string& address) {
         report("no accessibility tree: " + error);
         return;
     }
-    for (auto& [serial, window] : interp_.windows) attach(*window);
+    windows_.attachAll();
     {
         // The bridge takes the bus from here rather than from the X server.
         const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
-        const std::string name = windows_.empty() ? std::string() : windows_.front()->model().nodes[Model::kApplication].name;
+        const std::string name =
+            windows_.windowCount() == 0 ? std::string() : windows_.model(0).nodes[a11y::Model::kApplication].name;
         tree_ = start(this, address.c_str(), name.c_str(), TK_PATCH_LEVEL, &error);
     }
     if (tree_ == nullptr) {
@@ -157,7 +154,7 @@ void Accessibility::startTree(const std::string& address) {
     }
     treeBus_ = address;
     foldIntoNotifier(tree_);
-    interp_.needsSettle = true;
+    windows_.changed();
 }
 
 // The services restarted: the old bus is gone, the new one has answered.
@@ -176,15 +173,7 @@ void Accessibility::moveTree(const std::string& address) {
         return;
     }
     treeBus_ = address;
-    interp_.needsSettle = true;
-}
-
-void Accessibility::attach(WindowState& window) {
-    std::unique_ptr<WindowAccess> access = WindowAccess::attach(interp_, window);
-    if (access == nullptr) return;
-    access->forwardKeys([this](const KeyEvent& key) { return forwardKey(key); });
-    windows_.push_back(std::move(access));
-    if (tree_ != nullptr) tree_->windowsChanged();
+    windows_.changed();
 }
 
 // The bridge asks the registry, and through it every screen reader, about
@@ -213,20 +202,26 @@ void Accessibility::stop() {
         delete tree_;  // takes the tree off the bus; nothing names the models after it
         tree_ = nullptr;
     }
-    for (auto& window : windows_) window->closing();
-    windows_.clear();
 }
 
 }  // namespace
 
-void onRead(Interp& interp, WindowState& window) {
-    if (theAccessibility == nullptr) {
-        theAccessibility = new Accessibility(interp);
-        theAccessibility->startWatching();
-    }
-    if (theAccessibility->treeOn()) theAccessibility->attach(window);
+void followAccessibility(AccessibleWindows& windows) {
+    if (theAccessibility != nullptr) return;
+    theAccessibility = new Accessibility(windows);
+    theAccessibility->startWatching();
 }
 
-void shutdown() { delete std::exchange(theAccessibility, nullptr); }
+bool accessibilityServed() { return theAccessibility != nullptr && theAccessibility->treeOn(); }
 
-}  // namespace gui::a11y
+void accessibleWindowsChanged() {
+    if (theAccessibility != nullptr) theAccessibility->windowsChanged();
+}
+
+bool offerKey(const XKeyEvent& key) {
+    return theAccessibility != nullptr && theAccessibility->forwardKey(keyEventOf(key));
+}
+
+void stopAccessibility() { delete std::exchange(theAccessibility, nullptr); }
+
+}  // namespace gui::platform

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "gui/a11y/key_event.h"
+#include "gui/platform/x11/atspi/key_event.h"
 #include "gui/a11y/model.h"
-#include "gui/tcl/notifier.h"
+#include "gui/platform/x11/poll_notifier.h"
 
-namespace gui::a11y {
+namespace gui::platform {
 
 // The session's accessibility side, followed for as long as it lives: the
 // status, and while it is on, an accessibility bus that answers. Everything
@@ -39,9 +39,9 @@ public:
     virtual ~TreeHost() = default;
     // Everything on screen, one model per window, in creation order.
     virtual std::size_t windowCount() const = 0;
-    virtual Model& model(std::size_t window) = 0;
+    virtual a11y::Model& model(std::size_t window) = 0;
     // Screen rectangle of a node.
-    virtual Extents extents(std::size_t window, int node) = 0;
+    virtual a11y::Extents extents(std::size_t window, int node) = 0;
     // Performs the node's action, or selects child `child` of a page tab list
     // or list, later in the loop, as the user's own click or pick would.
     virtual void act(std::size_t window, int node) = 0;
@@ -64,22 +64,22 @@ public:
     virtual bool keyEvent(const KeyEvent& key) = 0;
 };
 
-}  // namespace gui::a11y
+}  // namespace gui::platform
 
 // Entry points, looked up with dlsym.
 extern "C" {
 // nullptr when the session bus cannot be reached.
-using OpenStatusWatchEntry = gui::a11y::StatusWatch* (*)(const char* sessionAddress,
-                                                         const gui::a11y::WatchCallbacks& callbacks, void* context);
+using OpenStatusWatchEntry = gui::platform::StatusWatch* (*)(const char* sessionAddress,
+                                                         const gui::platform::WatchCallbacks& callbacks, void* context);
 // nullptr, with the reason in `error`, when the bridge does not start.
-using StartTreeEntry = gui::a11y::TreeBridge* (*)(gui::a11y::TreeHost* host, const char* busAddress,
+using StartTreeEntry = gui::platform::TreeBridge* (*)(gui::platform::TreeHost* host, const char* busAddress,
                                                    const char* applicationName, const char* toolkitVersion,
                                                    std::string* error);
 }
 
-namespace gui::a11y {
+namespace gui::platform {
 inline constexpr const char* kStatusPlugin = "tkrows-atspi-status.so";
 inline constexpr const char* kStatusEntry = "tkrows_open_status_watch";
 inline constexpr const char* kTreePlugin = "tkrows-atspi-tree.so";
 inline constexpr const char* kTreeEntry = "tkrows_start_tree";
-}  // namespace gui::a11y
+}  // namespace gui::platform

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string_view>
 
-namespace gui::a11y {
+namespace gui::platform {
 namespace {
 
 std::string executableFolder() {
@@ -48,4 +48,4 @@ void* loadPluginEntry(const char* module, const char* entry, std::string& error)
     return nullptr;
 }
 
-}  // namespace gui::a11y
+}  // namespace gui::platform

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace gui::a11y {
+namespace gui::platform {
 
 // Loads the module and returns the address of `entry`, or nullptr with the
 // reason in `error`. A loaded module stays loaded.
 void* loadPluginEntry(const char* module, const char* entry, std::string& error);
 
-}  // namespace gui::a11y
+}  // namespace gui::platform

@@ -33,9 +33,9 @@ constexpr std::uint64_t kTryTimeoutUs = 3'000'000;
 constexpr std::uint64_t kFirstPauseUs = 500'000;
 constexpr std::uint64_t kLongestPauseUs = 60'000'000;
 
-class SdBusStatusWatch final : public gui::a11y::StatusWatch {
+class SdBusStatusWatch final : public gui::platform::StatusWatch {
 public:
-    SdBusStatusWatch(sd_event* event, sd_bus* bus, const gui::a11y::WatchCallbacks& callbacks, void* context)
+    SdBusStatusWatch(sd_event* event, sd_bus* bus, const gui::platform::WatchCallbacks& callbacks, void* context)
         : event_(event), bus_(bus), callbacks_(callbacks), context_(context) {}
 
     // Closed without flushing: a session bus that never answers must not
@@ -297,7 +297,7 @@ private:
 
     sd_event* event_;
     sd_bus* bus_;
-    gui::a11y::WatchCallbacks callbacks_;
+    gui::platform::WatchCallbacks callbacks_;
     void* context_;
     sd_bus_slot* changed_ = nullptr;
     sd_bus_slot* owner_ = nullptr;
@@ -326,8 +326,8 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) gui::a11y::StatusWatch* tkrows_open_status_watch(
-    const char* sessionAddress, const gui::a11y::WatchCallbacks& callbacks, void* context) {
+extern "C" __attribute__((visibility("default"))) gui::platform::StatusWatch* tkrows_open_status_watch(
+    const char* sessionAddress, const gui::platform::WatchCallbacks& callbacks, void* context) {
     if (sessionAddress == nullptr || *sessionAddress == '\0') return nullptr;
     sd_event* event = nullptr;
     sd_bus* bus = nullptr;

@@ -1,4 +1,4 @@
-#include "gui/tcl/notifier.h"
+#include "gui/platform/x11/poll_notifier.h"
 
 #include <tcl.h>
 
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace gui {
+namespace gui::platform {
 namespace {
 
 struct FileHandler {
@@ -211,4 +211,4 @@ void installPollNotifier() {
     (void)installed;
 }
 
-}  // namespace gui
+}  // namespace gui::platform

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace gui {
+namespace gui::platform {
 
 // Must run before Tcl is first initialised in the process; later calls do nothing.
 void installPollNotifier();
@@ -36,4 +36,4 @@ public:
 // At most one; nullptr takes it out again.
 void foldIntoNotifier(FoldedSource* source);
 
-}  // namespace gui
+}  // namespace gui::platform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gui::a11y {
+namespace gui::platform {
 
 struct KeyEvent {
     bool press = true;        // false: released
@@ -17,4 +17,4 @@ struct KeyEvent {
     std::uint32_t time = 0;   // the server's time stamp, in ms
 };
 
-}  // namespace gui::a11y
+}  // namespace gui::platform

@@ -1,0 +1,107 @@
+#include "gui/platform/x11/atspi/plugins/tree/accessible.h"
+
+#include <string>
+
+#include "gui/a11y/text_units.h"
+#include "gui/platform/x11/atspi/plugins/tree/tree.h"
+
+namespace gui::platform::atk {
+
+using a11y::Node;
+
+namespace {
+
+// Text: a label's caption, offsets in characters.
+const std::string& textOf(gpointer object) {
+    static const std::string none;
+    const Node* node = nodeOf(object);
+    return node != nullptr ? node->text : none;
+}
+
+gint characterCount(AtkText* text) {
+    const std::string& t = textOf(text);
+    return static_cast<gint>(g_utf8_strlen(t.c_str(), static_cast<gssize>(t.size())));
+}
+
+gchar* getText(AtkText* text, gint start, gint end) {
+    const std::string& t = textOf(text);
+    const gint count = static_cast<gint>(g_utf8_strlen(t.c_str(), static_cast<gssize>(t.size())));
+    if (end < 0 || end > count) end = count;
+    if (start < 0) start = 0;
+    if (start > end) start = end;
+    return g_utf8_substring(t.c_str(), start, end);
+}
+
+gunichar characterAt(AtkText* text, gint offset) {
+    const std::string& t = textOf(text);
+    if (offset < 0 || offset >= characterCount(text)) return 0;
+    return g_utf8_get_char(g_utf8_offset_to_pointer(t.c_str(), offset));
+}
+
+gint caretOffset(AtkText*) { return 0; }
+gint selectionCount(AtkText*) { return 0; }
+
+a11y::TextUnit unitOf(AtkTextBoundary boundary) {
+    using a11y::TextUnit;
+    switch (boundary) {
+        case ATK_TEXT_BOUNDARY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_BOUNDARY_WORD_START: return TextUnit::WordStart;
+        case ATK_TEXT_BOUNDARY_WORD_END: return TextUnit::WordEnd;
+        case ATK_TEXT_BOUNDARY_SENTENCE_START: return TextUnit::SentenceStart;
+        case ATK_TEXT_BOUNDARY_SENTENCE_END: return TextUnit::SentenceEnd;
+        case ATK_TEXT_BOUNDARY_LINE_START: return TextUnit::LineStart;
+        case ATK_TEXT_BOUNDARY_LINE_END: return TextUnit::LineEnd;
+    }
+    return TextUnit::Whole;
+}
+
+a11y::TextUnit unitOf(AtkTextGranularity granularity) {
+    using a11y::TextUnit;
+    switch (granularity) {
+        case ATK_TEXT_GRANULARITY_CHAR: return TextUnit::Character;
+        case ATK_TEXT_GRANULARITY_WORD: return TextUnit::WordStart;
+        case ATK_TEXT_GRANULARITY_SENTENCE: return TextUnit::SentenceStart;
+        case ATK_TEXT_GRANULARITY_LINE: return TextUnit::LineStart;
+        case ATK_TEXT_GRANULARITY_PARAGRAPH: return TextUnit::Whole;
+    }
+    return TextUnit::Whole;
+}
+
+gchar* textOfSpan(AtkText* text, a11y::TextSpan span, gint* start, gint* end) {
+    *start = span.start;
+    *end = span.end;
+    return getText(text, span.start, span.end);
+}
+
+gchar* textAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, a11y::unitAt(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textBeforeOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, a11y::unitBefore(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* textAfterOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    return textOfSpan(text, a11y::unitAfter(textOf(text), offset, unitOf(boundary)), start, end);
+}
+
+gchar* stringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    return textOfSpan(text, a11y::unitAt(textOf(text), offset, unitOf(granularity)), start, end);
+}
+
+}  // namespace
+
+void textInit(gpointer iface, gpointer) {
+    auto* text = static_cast<AtkTextIface*>(iface);
+    text->get_text = getText;
+    text->get_character_count = characterCount;
+    text->get_character_at_offset = characterAt;
+    text->get_caret_offset = caretOffset;
+    text->get_n_selections = selectionCount;
+    text->get_string_at_offset = stringAtOffset;
+    text->get_text_at_offset = textAtOffset;
+    text->get_text_before_offset = textBeforeOffset;
+    text->get_text_after_offset = textAfterOffset;
+}
+
+}  // namespace gui::platform::atk
