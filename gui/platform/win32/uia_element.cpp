@@ -249,7 +249,7 @@ public:
         if (*out == nullptr) return E_OUTOFMEMORY;
         if (snapshot->has(selected)) {
             LONG index = 0;
-            IRawElementProviderSimple* item = newUiaElement(tree_, selected, nullptr);
+            IRawElementProviderSimple* item = newUiaElement(tree_, selected, host_);
             SafeArrayPutElement(*out, &index, static_cast<IUnknown*>(item));
             item->Release();
         }
@@ -286,7 +286,7 @@ public:
         *out = nullptr;
         const auto snapshot = tree_->current();
         if (!snapshot->has(node_)) return kGone;
-        *out = newUiaElement(tree_, snapshot->at(node_).parent, nullptr);
+        *out = newUiaElement(tree_, snapshot->at(node_).parent, host_);
         return S_OK;
     }
 
@@ -349,7 +349,7 @@ private:
     }
 
     IRawElementProviderFragment* fragment(int node) const {
-        IRawElementProviderSimple* simple = newUiaElement(tree_, node, node == Model::kFrame ? host_ : nullptr);
+        IRawElementProviderSimple* simple = newUiaElement(tree_, node, host_);
         return static_cast<IRawElementProviderFragment*>(static_cast<UiaElement*>(simple));
     }
 

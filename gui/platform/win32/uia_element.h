@@ -12,7 +12,8 @@
 namespace gui::platform::win32 {
 
 // A new provider for `node`, with one reference held by the caller. The
-// root (the frame) is hosted by `host`, the window that answered.
+// root (the frame) is hosted by `host`, the window that answered; every
+// element keeps it, as UI Automation finds their runtime ids through it.
 IRawElementProviderSimple* newUiaElement(std::shared_ptr<AccessibleTree> tree, int node, HWND host);
 
 // The control type a node is shown as.
