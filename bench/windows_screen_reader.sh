@@ -48,27 +48,27 @@ done
 grep -q 'direnc.exe' "/proc/$pid/cmdline" 2>/dev/null || { echo "process $pid is not direnc.exe" >&2; exit 1; }
 sleep 3
 
-# sample: CPU ticks and context switches of every thread of the process, and its threads.
+# sample: the process's CPU ticks (its ended threads included), then each
+# live thread's id and context switches, and the number of threads.
 sample() {
-    local ticks=0 switches=0 threads=0 t
+    local t
+    awk '{print $14 + $15}' "/proc/$pid/stat"
     for t in /proc/"$pid"/task/*; do
-        ticks=$((ticks + $(awk '{print $14 + $15}' "$t/stat")))
-        switches=$((switches + $(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")))
-        threads=$((threads + 1))
+        echo "$(basename "$t") $(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")"
     done
-    echo "$ticks $switches $threads"
 }
 hz=$(getconf CLK_TCK)
-# measure LABEL: the figures over the phase.
+# measure LABEL: the figures over the phase; context switches of the threads
+# that lived through it.
 measure() {
-    local before after
-    before=$(sample)
+    sample >"$work/before"
     sleep "$seconds"
-    after=$(sample)
-    read -r t0 s0 _ <<<"$before"
-    read -r t1 s1 n1 <<<"$after"
-    awk -v l="$1" -v dt=$((t1 - t0)) -v ds=$((s1 - s0)) -v n="$n1" -v hz="$hz" -v s="$seconds" \
-        'BEGIN {printf "| %s | %.3f | %.1f | %d |\n", l, 100 * dt / hz / s, ds / s, n}'
+    sample >"$work/after"
+    awk -v l="$1" -v hz="$hz" -v s="$seconds" '
+        FNR == 1 { if (NR == 1) t0 = $1; else t1 = $1; next }
+        NR == FNR { c0[$1] = $2; next }
+        { n++; if ($1 in c0) ds += $2 - c0[$1] }
+        END { printf "| %s | %.3f | %.1f | %d |\n", l, 100 * (t1 - t0) / hz / s, ds / s, n }' "$work/before" "$work/after"
 }
 
 echo "direnc.exe under $(wine --version), $seconds s per phase, display $DISPLAY"
