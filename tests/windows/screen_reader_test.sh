@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# screen_reader_test.sh INSTALLER MSAA_CLIENT.exe UIA_CLIENT.exe START_AND_WAIT.exe
+# The installed program read and used from another process as a screen
+# reader does, under Wine in a fresh prefix and a private Xvfb: its whole
+# tree tab by tab through MSAA (msaa_client tree) and through UI
+# Automation's flat client API (uia_client); a pick made with real keys whose
+# value-change WinEvent handler must read the new colour and the new result
+# line (msaa_client watch); and "Çıkış" pressed through its default action,
+# which must end the program with status 0.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/packaging/common.sh"
+source "$root/scripts/xvfb.sh"
+source "$root/scripts/windows/wine.sh"
+
+installer=$1 client=$2 uia_client=$3 start_and_wait=$4
+title="Direnç Renk Seçimi"
+for tool in wine xdotool Xvfb; do need_tool "$tool" "$tool"; done
+[ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
+
+work=$(mktemp -d "$root/build/windows/screen-reader-test.XXXXXX")
+cleanup() {
+    wine_stop
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
+
+start_xvfb "$work"
+wine_prefix "$work/prefix"
+wine "$installer" /S >"$work/install.log" 2>&1 </dev/null || { show_log "$work/install.log"; fail "the installer failed"; }
+
+wine "$start_and_wait" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' \
+    >"$work/program.log" 2>&1 </dev/null &
+program_pid=$!
+find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
+wait_for 90 find_window || { show_log "$work/program.log"; fail "no window titled \"$title\" within 90 s"; }
+eval "$(xdotool getwindowgeometry --shell "$window_id")"
+# A click inside the window, right of every element: the keyboard's focus.
+xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
+sleep 0.5
+
+echo "-- every tab read through MSAA"
+wine "$client" tree >"$work/tree.log" 2>&1 </dev/null || { show_log "$work/tree.log"; fail "the tree differs from the core's table"; }
+cat "$work/tree.log"
+
+echo "-- every tab read through UI Automation's flat API"
+wine "$uia_client" >"$work/uia.log" 2>&1 </dev/null || { show_log "$work/uia.log"; fail "the UI Automation tree differs from the core's table"; }
+cat "$work/uia.log"
+
+echo "-- a pick by keys, heard new in its WinEvent's handler"
+wine "$client" watch 4 1:1 >"$work/watch.log" 2>&1 </dev/null &
+watch_pid=$!
+ready() { grep -q '^ready' "$work/watch.log"; }
+wait_for 60 ready || { show_log "$work/watch.log"; fail "the watch did not start"; }
+xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool key Down
+sleep 1.5
+xdotool key Down
+sleep 0.3
+xdotool key Return
+status=0
+wait "$watch_pid" || status=$?
+cat "$work/watch.log"
+[ "$status" -eq 0 ] || fail "the pick's WinEvents (status $status)"
+
+echo "-- \"Çıkış\" pressed through its default action ends the program with status 0"
+wine "$client" exit >"$work/exit.log" 2>&1 </dev/null || { show_log "$work/exit.log"; fail "Çıkış could not be pressed"; }
+end=$((SECONDS + 30))
+while kill -0 "$program_pid" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program still runs 30 s after Çıkış was pressed"
+    sleep 0.2
+done
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with status $status"; }
+echo "PASS"
