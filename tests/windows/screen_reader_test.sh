@@ -39,7 +39,11 @@ start_xvfb "$work"
 wine_prefix "$work/prefix"
 wine "$installer" /S >"$work/install.log" 2>&1 </dev/null || { show_log "$work/install.log"; fail "the installer failed"; }
 
-wine "$start_and_wait" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\direnc.lnk' \
+# The shortcut carries the program's Turkish name: started through a copy with
+# a plain name, as the program test does.
+cp "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Direnç Renk Seçimi.lnk" \
+    "$WINEPREFIX/drive_c/shortcut.lnk" || fail "no Start-menu shortcut after the install"
+wine "$start_and_wait" 'C:\shortcut.lnk' \
     >"$work/program.log" 2>&1 </dev/null &
 program_pid=$!
 find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
