@@ -339,13 +339,13 @@ std::vector<EnvVar> AtspiSession::programEnvironment() const {
     };
 }
 
-std::optional<std::string> AtspiSession::gdbus(const std::vector<std::string>& args, std::string& why) const {
+std::optional<std::string> AtspiSession::gdbus(std::initializer_list<std::string_view> args, std::string& why) const {
     std::vector<std::string> argv{"gdbus"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto out = runCaptured(argv, programEnvironment(), 10s);
     if (!out) {
         why = "gdbus";
-        for (const std::string& a : args) why += " " + a;
+        for (const std::string_view a : args) (why += ' ') += a;
         why += " failed (gdbus is in the package libglib2.0-bin)";
     }
     return out;
