@@ -137,8 +137,10 @@ say "running ./scripts/test.sh ${builds[*]} inside (LANG unset)"
 chroot "$root" /usr/bin/env -i "${env_words[@]}" \
     /bin/bash -c 'cd /root/direnc && exec ./scripts/test.sh "$@"' test.sh "${builds[@]}"
 say "passed"
-# CI runs Debian 12 again only when the install steps differ from the ones proven here.
-if [ "$suite" = bookworm ] && [ -z "$tk_version" ] && [ -w "$src/.ci" ]; then
-    (cd "$root/root/direnc" && bash scripts/install-steps.sh) >"$src/.ci/bookworm-proven"
-    say "wrote .ci/bookworm-proven"
+# CI runs Debian 12 and Debian testing again only when the install steps
+# differ from the ones proven here (.ci/run).
+stamp=$suite${tk_version:+-tk$tk_version}-proven
+if [[ "$stamp" =~ ^(bookworm|forky|forky-tk9\.1)-proven$ ]] && [ -w "$src/.ci" ]; then
+    (cd "$root/root/direnc" && bash scripts/install-steps.sh) >"$src/.ci/$stamp"
+    say "wrote .ci/$stamp"
 fi
