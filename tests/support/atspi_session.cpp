@@ -353,6 +353,15 @@ std::optional<std::string> AtspiSession::gdbus(std::initializer_list<std::string
 
 bool AtspiSession::setStatus(bool isEnabled, bool screenReaderEnabled, std::string& why) {
     for (const auto& [property, on] : {std::pair{"IsEnabled", isEnabled}, {"ScreenReaderEnabled", screenReaderEnabled}}) {
+        // at-spi2-core 2.62's launcher has IsEnabled alone: a property it
+        // lacks is off already, and IsEnabled turns the status on by itself;
+        // only asking for the screen reader's property alone is an error.
+        std::string absent;
+        const bool needed = on && !(property == std::string_view("ScreenReaderEnabled") && isEnabled);
+        if (!needed && !gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                               "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", property},
+                              absent))
+            continue;
         if (!gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
                     "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", property, on ? "<true>" : "<false>"},
                    why))
