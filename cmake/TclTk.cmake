@@ -1,26 +1,26 @@
-# Finds the Tcl/Tk to build against: 8.6 unless DIRENC_TK_VERSION asks for 9.0,
-# and 9.0 when it is left empty and 8.6 is not installed. Sets TCL_INCLUDE_PATH,
-# TK_INCLUDE_PATH, TCL_LIBRARY, TK_LIBRARY and DIRENC_TK_FOUND_VERSION, and the
-# imported target TclTk::TclTk.
+# Finds the Tcl/Tk to build against: 8.6 unless DIRENC_TK_VERSION asks for 9.0
+# or 9.1; left empty, 8.6, else 9.0, else 9.1, whichever is installed first.
+# Sets TCL_INCLUDE_PATH, TK_INCLUDE_PATH, TCL_LIBRARY, TK_LIBRARY and
+# DIRENC_TK_FOUND_VERSION, and the imported target TclTk::TclTk.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/TclTkWindows.cmake)
   return()
 endif()
 
 set(DIRENC_TK_VERSION "" CACHE STRING
-  "Tcl/Tk version to build against: 8.6 or 9.0; empty: 8.6, or 9.0 where 8.6 is missing")
-set_property(CACHE DIRENC_TK_VERSION PROPERTY STRINGS "" 8.6 9.0)
+  "Tcl/Tk version to build against: 8.6, 9.0 or 9.1; empty: 8.6, else 9.0, else 9.1")
+set_property(CACHE DIRENC_TK_VERSION PROPERTY STRINGS "" 8.6 9.0 9.1)
 
 if(DIRENC_TK_VERSION STREQUAL "")
-  set(_tk_candidates 8.6 9.0)
-elseif(DIRENC_TK_VERSION MATCHES "^(8\\.6|9\\.0)$")
+  set(_tk_candidates 8.6 9.0 9.1)
+elseif(DIRENC_TK_VERSION MATCHES "^(8\\.6|9\\.0|9\\.1)$")
   set(_tk_candidates ${DIRENC_TK_VERSION})
 else()
-  message(FATAL_ERROR "DIRENC_TK_VERSION is \"${DIRENC_TK_VERSION}\": it must be 8.6, 9.0 or empty")
+  message(FATAL_ERROR "DIRENC_TK_VERSION is \"${DIRENC_TK_VERSION}\": it must be 8.6, 9.0, 9.1 or empty")
 endif()
 
-# Debian names Tk 9's library libtcl9tk9.0, Tk's own build libtcl9tk9.0 too;
-# older and other builds call it libtk9.0.
+# Debian names Tk 9's library libtcl9tk9.0 (libtcl9tk9.1), Tk's own build so
+# too; older and other builds call it libtk9.0.
 function(_direnc_find_tcltk version)
   string(REPLACE "." "" _nodot ${version})
   string(REGEX MATCH "^[0-9]+" _major ${version})
@@ -56,7 +56,8 @@ endforeach()
 if(NOT DEFINED CACHE{DIRENC_TK_FOUND_VERSION})
   string(REPLACE ";" " or " _wanted "${_tk_candidates}")
   message(FATAL_ERROR "Tcl/Tk ${_wanted} not found: on Debian install tcl8.6-dev and tk8.6-dev "
-                      "(or tcl9.0-dev and tk9.0-dev with -DDIRENC_TK_VERSION=9.0)")
+                      "(or tcl9.0-dev and tk9.0-dev with -DDIRENC_TK_VERSION=9.0, "
+                      "tcl9.1-dev and tk9.1-dev with -DDIRENC_TK_VERSION=9.1)")
 endif()
 message(STATUS "Tcl/Tk ${DIRENC_TK_FOUND_VERSION}: ${TK_LIBRARY}")
 

@@ -22,11 +22,12 @@ ensure_packages() {
     fi
 }
 
-# The Tcl/Tk to build against: 8.6, or 9.0 (Debian 13) when DIRENC_TK_VERSION=9.0.
+# The Tcl/Tk to build against: 8.6, or 9.0 (Debian 13) or 9.1 (Debian testing)
+# when DIRENC_TK_VERSION names it.
 TK_VERSION=${DIRENC_TK_VERSION:-8.6}
 case "$TK_VERSION" in
-    8.6 | 9.0) ;;
-    *) echo "DIRENC_TK_VERSION is '$TK_VERSION': it must be 8.6 or 9.0" >&2; exit 2 ;;
+    8.6 | 9.0 | 9.1) ;;
+    *) echo "DIRENC_TK_VERSION is '$TK_VERSION': it must be 8.6, 9.0 or 9.1" >&2; exit 2 ;;
 esac
 
 # One package a line, so a change adds or removes a line.

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# test-fresh.sh SUITE [tk9] [BUILD...]
+# test-fresh.sh SUITE [tk9|tk9.0|tk9.1] [BUILD...]
 # Runs the README's test command on a fresh, minimal Debian system, as a new
-# user would: SUITE is a Debian release (bookworm, trixie); tk9 builds against
-# Tcl/Tk 9.0 (trixie and later); BUILD... (release, asan, clang) are handed to
-# scripts/test.sh, which runs all three when none is named.
+# user would: SUITE is a Debian release (bookworm, trixie, forky); tk9 or tk9.0
+# builds against Tcl/Tk 9.0 (trixie), tk9.1 against Tcl/Tk 9.1 (forky);
+# BUILD... (release, asan, clang) are handed to scripts/test.sh, which runs
+# all three when none is named.
+#
+# A suite newer than this machine's debootstrap (forky on Debian 12) is made
+# with debootstrap's script for sid, which fits any suite still in the making.
+# The archive may be a snapshot whose Release files of a suite in the making
+# are past their Valid-Until date: apt inside the fresh system is told not to
+# check it (this machine's apt is left as it is).
 #
 # A pristine base system, made once with debootstrap from Debian's archive, is
 # kept in ${DIRENC_FRESH_CACHE:-/var/cache/direnc-fresh}/SUITE.base (delete it
@@ -15,17 +22,18 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 SUITE [tk9] [release|asan|clang]..." >&2
+    echo "usage: $0 SUITE [tk9|tk9.0|tk9.1] [release|asan|clang]..." >&2
     exit 2
 }
 [ $# -ge 1 ] || usage
 suite=$1
 shift
 tk_version=""
-if [ "${1:-}" = tk9 ]; then
-    tk_version=9.0
-    shift
-fi
+case "${1:-}" in
+    tk9 | tk9.0) tk_version=9.0; shift ;;
+    tk9.1) tk_version=9.1; shift ;;
+    tk*) usage ;;
+esac
 builds=("$@")
 [[ "$suite" =~ ^[a-z]+$ ]] || usage
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot and mount)" >&2; exit 1; }
@@ -52,10 +60,12 @@ if [ ! -x "$base/bin/bash" ]; then
         DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
             --no-install-recommends debootstrap
     fi
-    say "making the base system in $base (once; delete it to make it again)"
+    script=/usr/share/debootstrap/scripts/$suite
+    [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+    say "making the base system in $base with $(basename "$script")'s script (once; delete it to make it again)"
     mkdir -p "$cache"
     rm -rf "$base.partial"
-    debootstrap --variant=minbase --include=git,sudo,ca-certificates "$suite" "$base.partial" "$mirror" \
+    debootstrap --variant=minbase --include=git,sudo,ca-certificates "$suite" "$base.partial" "$mirror" "$script" \
         >"$cache/$suite.log" 2>&1 || { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
     mv "$base.partial" "$base"
 fi
@@ -107,6 +117,8 @@ mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 rm -f "$root/etc/resolv.conf"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# A snapshot's Release files of a suite in the making may be past their date.
+echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99direnc-fresh-snapshot"
 # Packages installed inside must not start services there.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
@@ -125,8 +137,10 @@ say "running ./scripts/test.sh ${builds[*]} inside (LANG unset)"
 chroot "$root" /usr/bin/env -i "${env_words[@]}" \
     /bin/bash -c 'cd /root/direnc && exec ./scripts/test.sh "$@"' test.sh "${builds[@]}"
 say "passed"
-# CI runs Debian 12 again only when the install steps differ from the ones proven here.
-if [ "$suite" = bookworm ] && [ -z "$tk_version" ] && [ -w "$src/.ci" ]; then
-    (cd "$root/root/direnc" && bash scripts/install-steps.sh) >"$src/.ci/bookworm-proven"
-    say "wrote .ci/bookworm-proven"
+# CI runs Debian 12 and Debian testing again only when the install steps
+# differ from the ones proven here (.ci/run).
+stamp=$suite${tk_version:+-tk$tk_version}-proven
+if [[ "$stamp" =~ ^(bookworm|forky|forky-tk9\.1)-proven$ ]] && [ -w "$src/.ci" ]; then
+    (cd "$root/root/direnc" && bash scripts/install-steps.sh) >"$src/.ci/$stamp"
+    say "wrote .ci/$stamp"
 fi

@@ -65,6 +65,16 @@ Node findApplication(pid_t pid, std::chrono::milliseconds deadline) {
 
 bool applicationListed(pid_t pid) { return findApplication(pid, std::chrono::milliseconds(0)) != nullptr; }
 
+std::vector<Node> applicationsOf(pid_t pid) {
+    std::vector<Node> out;
+    Node desktop(atspi_get_desktop(0));
+    for (Node& app : children(desktop.get())) {
+        ErrorSink error;
+        if (static_cast<pid_t>(atspi_accessible_get_process_id(app.get(), &error)) == pid) out.push_back(std::move(app));
+    }
+    return out;
+}
+
 std::vector<Node> children(AtspiAccessible* node) {
     std::vector<Node> out;
     ErrorSink error;

@@ -32,6 +32,8 @@ void pumpEvents(std::chrono::milliseconds duration);
 // The application a process has put on the desktop; null when none by then.
 Node findApplication(pid_t pid, std::chrono::milliseconds deadline);
 bool applicationListed(pid_t pid);
+// Every application the process has put on the desktop.
+std::vector<Node> applicationsOf(pid_t pid);
 
 std::vector<Node> children(AtspiAccessible* node);
 std::vector<Node> descendants(AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& match);

@@ -7,6 +7,8 @@
 #include <csignal>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,11 +26,32 @@ using Clock = std::chrono::steady_clock;
 const std::vector<std::string> kTreeLibraries{"libatk-1.0", "libatk-bridge", "libglib-2.0", "libgobject-2.0",
                                               "libatspi", "libdbus-1"};
 
+// The files of the libraries the program links whatever the status: Tk 9.1
+// links HarfBuzz, which brings GLib. Those are not the tree's.
+std::set<std::string> linkedByTheProgram() {
+    std::set<std::string> files;
+    FILE* pipe = popen((std::string("ldd '") + DIRENC_EXECUTABLE + "' 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return files;
+    std::array<char, 1024> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+        std::istringstream line(buffer.data());
+        std::string name, arrow, path;
+        if (!(line >> name >> arrow >> path) || arrow != "=>") continue;
+        std::error_code ec;
+        const auto real = std::filesystem::canonical(path, ec);
+        if (!ec) files.insert(real.filename().string());
+    }
+    pclose(pipe);
+    return files;
+}
+
 std::set<std::string> treeLibrariesMapped(pid_t pid) {
+    static const std::set<std::string> linked = linkedByTheProgram();
     std::set<std::string> found;
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     for (std::string line; std::getline(maps, line);) {
         const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename().string();
+        if (linked.contains(file)) continue;
         for (const std::string& lib : kTreeLibraries) {
             if (file.starts_with(lib)) found.insert(file);
         }
@@ -110,6 +133,8 @@ struct LaterCase {
 class AccessibilityTurnedOn : public ProgramOnDesktop, public ::testing::WithParamInterface<LaterCase> {};
 
 TEST_P(AccessibilityTurnedOn, WhileRunningPutsTheTreeOnTheBusWithoutARestart) {
+    if (GetParam().screenReaderEnabled && !GetParam().isEnabled && !session_->hasStatusProperty("ScreenReaderEnabled"))
+        GTEST_SKIP() << "this launcher has no ScreenReaderEnabled (at-spi2-core 2.62 has IsEnabled alone)";
     ASSERT_NO_FATAL_FAILURE(startProgram());
     pumpEvents(1500ms);
     ASSERT_FALSE(applicationListed(pid()));

@@ -38,6 +38,19 @@ TEST_F(ProgramTree, ApplicationHoldsAFrameNamedByTheTitleThatIsActiveWithTheFocu
         << "the focused window's frame lacks the active state";
 }
 
+// Only the layer's tree is on the bus: a Tk that brings accessibility of its
+// own (Tk 9.1 on some platforms) must not add a second application or a
+// second tree beside the frame.
+TEST_F(ProgramTree, TheProcessListsOneApplicationHoldingOnlyTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    pumpEvents(500ms);  // anything registered late has had time to appear
+    EXPECT_EQ(applicationsOf(pid()).size(), 1u);
+    const auto top = children(app_.get());
+    ASSERT_EQ(top.size(), 1u) << "the application holds more than the frame";
+    EXPECT_EQ(roleOf(top.front().get()), ATSPI_ROLE_FRAME);
+    EXPECT_EQ(nameOf(top.front().get()), window::kWindowTitle);
+}
+
 TEST_F(ProgramTree, FooterHasTheExitButtonAndTheAddressAsLinkWithClickActions) {
     ASSERT_NO_FATAL_FAILURE(startReadable());
     const Node exit = firstDescendant(app_.get(), ATSPI_ROLE_PUSH_BUTTON, "Çıkış");

@@ -15,6 +15,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Outcome = gui::ReadResult::Outcome;
 
+// Tcl 9.1 lets no program replace its clock: Tcl_SetTimeProc and
+// Tcl_QueryTimeProc end the process there ("not supported"), so the cases
+// that step Tcl's clock run with Tcl 8.6 and 9.0 only.
+#if TCL_MAJOR_VERSION < 9 || (TCL_MAJOR_VERSION == 9 && TCL_MINOR_VERSION == 0)
+#define REQUIRE_REPLACEABLE_TCL_CLOCK()
+
 // Tcl's clock, which its timers follow, stepped by `step` once `after` has
 // passed on the steady clock. The real clock is left alone.
 class SteppedTclClock {
@@ -44,6 +50,13 @@ private:
     Tcl_ScaleTimeProc* realScale_ = nullptr;
     ClientData realData_ = nullptr;
 };
+#else
+#define REQUIRE_REPLACEABLE_TCL_CLOCK() GTEST_SKIP() << "Tcl " TCL_VERSION " lets no program step its clock"
+
+struct SteppedTclClock {
+    SteppedTclClock(std::chrono::milliseconds, std::chrono::milliseconds) {}
+};
+#endif
 
 std::chrono::milliseconds since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -61,6 +74,7 @@ void PrintTo(const ClockStep& c, std::ostream* out) { *out << c.name; }
 class GuiReadClockStep : public GuiTest, public ::testing::WithParamInterface<ClockStep> {};
 
 TEST_P(GuiReadClockStep, TimeOutKeepsToTheSteadyClock) {
+    REQUIRE_REPLACEABLE_TCL_CLOCK();
     gui::Window& w = open(sampleLayout());
     // A timer of Tk's own wakes the read once after the step.
     call({"after", "100", "set", "::woke", "1"});
@@ -110,6 +124,7 @@ protected:
 };
 
 TEST_F(GuiReadTimerEvent, TimerDueTogetherWithTheTimeOutIsNotStranded) {
+    REQUIRE_REPLACEABLE_TCL_CLOCK();
     window().read(0ms);
     Watchdog watchdog(20s);
     queueChoiceAfter(300ms);

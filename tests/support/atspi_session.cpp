@@ -317,13 +317,13 @@ std::vector<EnvVar> AtspiSession::programEnvironment() const {
     };
 }
 
-std::optional<std::string> AtspiSession::gdbus(const std::vector<std::string>& args, std::string& why) const {
+std::optional<std::string> AtspiSession::gdbus(std::initializer_list<std::string_view> args, std::string& why) const {
     std::vector<std::string> argv{"gdbus"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto out = runCaptured(argv, programEnvironment(), 10s);
     if (!out) {
         why = "gdbus";
-        for (const std::string& a : args) why += " " + a;
+        for (const std::string_view a : args) (why += ' ') += a;
         why += " failed (gdbus is in the package libglib2.0-bin)";
     }
     return out;
@@ -331,12 +331,29 @@ std::optional<std::string> AtspiSession::gdbus(const std::vector<std::string>& a
 
 bool AtspiSession::setStatus(bool isEnabled, bool screenReaderEnabled, std::string& why) {
     for (const auto& [property, on] : {std::pair{"IsEnabled", isEnabled}, {"ScreenReaderEnabled", screenReaderEnabled}}) {
+        // at-spi2-core 2.62's launcher has IsEnabled alone: a property it
+        // lacks is off already, and IsEnabled turns the status on by itself;
+        // only asking for the screen reader's property alone is an error.
+        std::string absent;
+        const bool needed = on && !(property == std::string_view("ScreenReaderEnabled") && isEnabled);
+        if (!needed && !gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                               "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", property},
+                              absent))
+            continue;
         if (!gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
                     "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", property, on ? "<true>" : "<false>"},
                    why))
             return false;
     }
     return true;
+}
+
+bool AtspiSession::hasStatusProperty(std::string_view property) {
+    std::string why;
+    return gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                  "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", property},
+                 why)
+        .has_value();
 }
 
 std::optional<bool> AtspiSession::isEnabled() {

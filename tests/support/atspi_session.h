@@ -12,8 +12,10 @@
 // the child subreaper, so the registry (started by the bus in the background)
 // comes back to it instead of staying a zombie.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
 
     // org.a11y.Status on the session bus: IsEnabled, ScreenReaderEnabled.
     bool setStatus(bool isEnabled, bool screenReaderEnabled, std::string& why);
+    // Whether the launcher's org.a11y.Status has the property at all.
+    bool hasStatusProperty(std::string_view property);
     std::optional<bool> isEnabled();
 
     pid_t launcherPid() const { return launcherPid_; }
@@ -75,8 +79,10 @@ public:
     bool restartLauncher(std::string& why);
 
     // Runs gdbus with this session's environment; its output, or empty with
-    // the reason in `why`.
-    std::optional<std::string> gdbus(const std::vector<std::string>& args, std::string& why) const;
+    // the reason in `why`. The words are views, not a temporary vector of
+    // strings per call: GCC 16 at -O2 warns falsely (free-nonheap-object) on
+    // such a vector's inlined exception cleanup.
+    std::optional<std::string> gdbus(std::initializer_list<std::string_view> args, std::string& why) const;
 
 private:
     bool start();
