@@ -94,6 +94,8 @@ void bindSelectorKeys(Interp& interp, const WindowState& window, std::size_t ind
     const std::string& path = window.elements[index].path;
     tcl::Held post(tcl::newList({"ttk::combobox::Post", path}));
     for (const char* key : {"<Key-F4>", "<Alt-Key-Down>"}) tcl::run(interp.tcl, {"bind", path, key, post.get()});
+    // Alt+F4 closes the window; Tk would match it to F4 and open the list instead.
+    tcl::run(interp.tcl, {"bind", path, "<Alt-Key-F4>", "list"});
     tcl::run(interp.tcl, {"bind", path, "<Key-Home>", keyCallback(window.serial, index, "home")});
     tcl::run(interp.tcl, {"bind", path, "<Key-End>", keyCallback(window.serial, index, "end")});
     bindLetters(interp, window, index, path);
