@@ -79,7 +79,7 @@ ensure_tcltk() {
     if id _apt >/dev/null 2>&1; then chown _apt "$src"; fi
     _apt_src "$dir" update -qq
     (cd "$src" && _apt_src "$dir" source -qq --download-only tcl8.6 tk8.6 \
-        && dpkg-source -x --no-check tcl8.6_*.dsc tcl && dpkg-source -x --no-check tk8.6_*.dsc tk) >/dev/null
+        && dpkg-source -x --no-check tcl8.6_*.dsc tcl && dpkg-source -x --no-check tk8.6_*.dsc tk) >/dev/null || return 1
     grep -q "TCL_PATCH_LEVEL[[:space:]]*\"$TCLTK_VERSION\"" "$src/tcl/generic/tcl.h" || {
         echo "the Tcl source is not $TCLTK_VERSION" >&2; return 1; }
     local jobs
@@ -87,9 +87,9 @@ ensure_tcltk() {
     local common=(--host="$WINDOWS_HOST" --enable-64bit --enable-threads --disable-shared
                   --prefix="$TCLTK_PREFIX")
     (cd "$src/tcl/win" && CC=$CC_WINDOWS ./configure "${common[@]}" >/dev/null \
-        && make -j"$jobs" >/dev/null && make install >/dev/null)
+        && make -j"$jobs" >/dev/null && make install >/dev/null) || return 1
     (cd "$src/tk/win" && CC=$CC_WINDOWS ./configure "${common[@]}" --with-tcl="$src/tcl/win" >/dev/null \
-        && make -j"$jobs" >/dev/null && make install >/dev/null)
+        && make -j"$jobs" >/dev/null && make install >/dev/null) || return 1
     # Tk's resources (cursors, bitmaps) are linked into the program from its rc folder.
     mkdir -p "$TCLTK_PREFIX/rc"
     cp -r "$src/tk/win/rc/." "$TCLTK_PREFIX/rc/"
@@ -109,9 +109,9 @@ ensure_gtest() {
     cmake -S /usr/src/googletest -B "$build" \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$GTEST_PREFIX" \
-        -Dgtest_disable_pthreads=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" >/dev/null
-    cmake --install "$build" >/dev/null
+        -Dgtest_disable_pthreads=OFF >/dev/null || return 1
+    cmake --build "$build" -j "$(nproc)" >/dev/null || return 1
+    cmake --install "$build" >/dev/null || return 1
     touch "$GTEST_PREFIX/.complete"
     rm -rf "$build"
 }
