@@ -35,3 +35,21 @@ if(DIRENC_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The shared libstdc++ costs a process that loads it about 0.9 MiB resident,
+# most of it its own symbol tables and relocations, read at every start; linked
+# in, with unused sections dropped, only the parts a target calls are (about
+# 0.2 MiB). libgcc_s stays shared: one unwinder for the program and its
+# plugins. A plugin keeps its copy to itself, so that nothing it brings
+# answers for another's symbols.
+option(DIRENC_STATIC_CXX_RUNTIME "Link the C++ standard library into the program and its plugins" ON)
+function(link_cxx_runtime_in target)
+  if(NOT DIRENC_STATIC_CXX_RUNTIME OR WIN32 OR DIRENC_SANITIZE)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-libstdc++ LINKER:--gc-sections)
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
+  endif()
+endfunction()
