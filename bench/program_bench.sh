@@ -13,7 +13,8 @@
 #
 # Without a path it builds the optimised program first. Starts its own Xvfb.
 # With BEFORE, that earlier build's idle CPU and memory are measured in the
-# same run, alternating with the program's, and shown beside them.
+# same run, alternating with the program's, and shown beside them. Memory is
+# the median of MEMORY_ROUNDS (5) rounds alternating floor and program.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../scripts/xvfb.sh"
@@ -89,6 +90,31 @@ idle() {
         'BEGIN {printf "%.3f %.3f %d\n", a / (s * 1e7), x / (s * 1e7), r}'
 }
 
+# resident CMD...: VmRSS in KiB after 4 s of idle once the window is up.
+resident() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    xdotool search --sync --onlyvisible --name "Renk Se" >/dev/null
+    sleep 4
+    awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+# memory: median resident memory in KiB of the floor, the program and (with
+# BEFORE) the earlier build, as "floor subject before", over $memory_rounds
+# alternating rounds: a single reading of either moves by 0.1 to 0.3 MiB.
+memory_rounds="${MEMORY_ROUNDS:-5}"
+memory() {
+    local f s b i
+    f=$(mktemp -p "$work") s=$(mktemp -p "$work") b=$(mktemp -p "$work")
+    for i in $(seq "$memory_rounds"); do
+        resident "${floor[@]}" >>"$f"
+        resident "${subject[@]}" >>"$s"
+        [ -n "$before" ] && resident "$before" >>"$b"
+    done
+    echo "$(median <"$f") $(median <"$s") $( [ -n "$before" ] && median <"$b" || echo 0)"
+}
+
 echo "program: $program"
 echo "display: $DISPLAY, $runs start-ups each, idle over $idle_seconds s"
 # The floor shows Tk's default background; the program its light-blue strips.
@@ -96,6 +122,7 @@ read -r floor_ms subject_ms < <(startups)
 read -r floor_cpu floor_xcpu floor_rss < <(idle "${floor[@]}")
 read -r subject_cpu subject_xcpu subject_rss < <(idle "${subject[@]}")
 read -r tick_cpu _ _ < <(idle wish "$here/program/tick_floor.tcl")
+read -r floor_rss subject_rss before_rss_median < <(memory)
 if [ -n "$before" ]; then
     # Two rounds each, alternating, so load from elsewhere falls on both alike.
     read -r before_cpu _ before_rss < <(idle "$before")
@@ -129,7 +156,14 @@ printf '%-34s %12.3f %12.3f %s\n' "X server CPU meanwhile, %" "$floor_xcpu" "$su
     "$(awk -v s="$subject_xcpu" -v f="$floor_xcpu" 'BEGIN {printf "no drawing: %s", (s <= f + 0.01) ? "met" : "MISSED"}')"
 printf '%-34s %12.1f %12.1f %s\n' "resident memory (VmRSS), MiB" "$(awk -v r="$floor_rss" 'BEGIN {print r/1024}')" \
     "$(awk -v r="$subject_rss" 'BEGIN {print r/1024}')" \
-    "$(awk -v f="$floor_rss" -v s="$subject_rss" 'BEGIN {printf "<= %.1f (floor + 4): %s", f/1024 + 4, (s <= f + 4096) ? "met" : "MISSED"}')"
+    "$(awk -v f="$floor_rss" -v s="$subject_rss" 'BEGIN {printf "<= %.1f (floor + 3): %s", f/1024 + 3, (s <= f + 3072) ? "met" : "MISSED"}')"
+printf '%-34s %12s %12.2f %s\n' "  above the floor, MiB" "" "$(awk -v f="$floor_rss" -v s="$subject_rss" 'BEGIN {print (s-f)/1024}')" \
+    "(median of $memory_rounds alternating rounds)"
+if [ -n "$before" ]; then
+    printf '%-34s %12s %12.2f %s\n' "  the same, earlier build" "" \
+        "$(awk -v f="$floor_rss" -v s="$before_rss_median" 'BEGIN {print (s-f)/1024}')" \
+        "$(awk -v r="$before_rss_median" 'BEGIN {printf "(%.1f MiB)", r/1024}')"
+fi
 
 # --- Accessibility off and on ----------------------------------------------
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
