@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/utf16.h"
 #include "window/command_answer.h"
 #include "window/command_line.h"
 #include "window/process_start.h"
@@ -58,10 +59,7 @@ int startProgram() {
         std::swprintf(text, 64, L" (Windows error %lu)", error);
         std::string line = "direnc: ";
         const std::wstring reason = path + text;
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, reason.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
-        if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, reason.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
-        window::writeText(stderr, line + "başlatılamadı: " + utf8 + "\n");
+        window::writeText(stderr, line + "başlatılamadı: " + gui::utf8Of(reason) + "\n");
         return window::kExitFailure;
     }
     CloseHandle(process.hThread);

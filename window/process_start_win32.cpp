@@ -9,26 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "gui/utf16.h"
 #include "window/app_settings.h"
 
 namespace window {
 namespace {
-
-std::string utf8(const wchar_t* text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return {};
-    std::string out(static_cast<size_t>(bytes - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), bytes, nullptr, nullptr);
-    return out;
-}
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 // A handle that leads to a file, a pipe or a device rather than a console.
 bool leadsElsewhere(HANDLE h) {
@@ -48,7 +33,7 @@ bool writeBytes(HANDLE h, std::string_view text) {
 // UTF-16 straight into the console: Turkish letters come out whatever its
 // code page, which stays the user's.
 bool writeConsole(HANDLE console, std::string_view text) {
-    const std::wstring units = wide(text);
+    const std::wstring units = gui::wideOf(text);
     size_t done = 0;
     while (done < units.size()) {
         DWORD written = 0;
@@ -81,7 +66,7 @@ std::vector<std::string> commandLineArguments(int, char**) {
     int count = 0;
     wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
     if (given == nullptr) return words;
-    for (int i = 1; i < count; ++i) words.push_back(utf8(given[i]));
+    for (int i = 1; i < count; ++i) words.push_back(gui::utf8Of(given[i]));
     LocalFree(given);
     return words;
 }
@@ -100,17 +85,17 @@ bool writeText(std::FILE* stream, std::string_view text) {
 }
 
 void showStartupFailure(std::string_view title, std::string_view text, std::string_view reason) {
-    std::wstring body = wide(text);
-    if (!reason.empty()) body += L"\n\n" + wide(reason);
+    std::wstring body = gui::wideOf(text);
+    if (!reason.empty()) body += L"\n\n" + gui::wideOf(reason);
     // The window is the user's only sign of the failure: in front, and
     // modal to nothing (there is no other window).
-    MessageBoxW(nullptr, body.c_str(), wide(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+    MessageBoxW(nullptr, body.c_str(), gui::wideOf(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 RunningMarker::RunningMarker() {
     // The taskbar groups the window with the Start-menu shortcut, which
     // carries the same ID; it must be set before the process shows anything.
-    (void)SetCurrentProcessExplicitAppUserModelID(wide(app::kAppUserModelId).c_str());
+    (void)SetCurrentProcessExplicitAppUserModelID(gui::wideOf(app::kAppUserModelId).c_str());
     // Named after that ID; the installer and uninstaller wait while it exists.
     handle_ = CreateMutexW(nullptr, FALSE, app::kRunningMutex);
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/platform/win32/utf16.h"
+
 namespace {
 
 int failed(HANDLE out, const char* what) {
@@ -22,12 +24,7 @@ int failed(HANDLE out, const char* what) {
 }
 
 void writeUtf8(HANDLE out, const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr,
-                            nullptr);
+    const std::string utf8 = gui::platform::win32::utf8Of(text);
     DWORD written = 0;
     WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }

@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <string>
 
+#include "gui/platform/win32/utf16.h"
+
 namespace {
 
 struct Search {
@@ -38,10 +40,7 @@ void printText(HWND hwnd, const char* prefix) {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(hwnd, text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-    std::printf("%s%s\n", prefix, out.c_str());
+    std::printf("%s%s\n", prefix, gui::platform::win32::utf8Of(text).c_str());
 }
 
 BOOL CALLBACK printStatic(HWND hwnd, LPARAM) {

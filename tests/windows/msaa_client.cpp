@@ -24,37 +24,20 @@
 
 #include "core/colour_tables.h"
 #include "core/evaluation.h"
+#include "tests/windows/screen_reader_client.h"
 #include "window/app_settings.h"
 #include "window/window_layout.h"
 
 namespace {
 
-int failures = 0;
-
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-void fail(const std::string& what) {
-    std::printf("FAIL: %s\n", what.c_str());
-    std::fflush(stdout);
-    ++failures;
-}
+using client::defaultColours;
+using client::fail;
+using client::headingOf;
+using client::utf8Of;
+using client::wideOf;
 
 void expectEqual(const std::wstring& seen, const std::wstring& expected, const std::string& what) {
-    if (seen != expected) fail(what + ": \"" + narrow(seen) + "\", expected \"" + narrow(expected) + "\"");
+    if (seen != expected) fail(what + ": \"" + utf8Of(seen) + "\", expected \"" + utf8Of(expected) + "\"");
 }
 
 // An element: an object, and the child id it is asked with.
@@ -145,15 +128,6 @@ Element find(const Element& from, LONG role, const std::wstring& name) {
     return {};
 }
 
-HWND findWindow() {
-    const std::wstring title = wide(window::kWindowTitle);
-    for (int i = 0; i < 600; ++i) {
-        if (HWND hwnd = FindWindowW(nullptr, title.c_str())) return hwnd;
-        Sleep(100);
-    }
-    return nullptr;
-}
-
 Element clientOf(HWND hwnd) {
     IAccessible* object = nullptr;
     if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
@@ -170,25 +144,13 @@ bool eventually(auto condition) {
     return false;
 }
 
-core::SlotColours defaultColours(core::BandScheme scheme) {
-    core::SlotColours colours;
-    for (const core::BandSlot& slot : core::slotsOf(scheme))
-        colours.set(slot.number, core::choiceList(slot.number).defaultEntry());
-    return colours;
-}
-
-std::wstring headingOf(int slot) {
-    std::string_view heading = window::kHeaderBySlot.at(static_cast<std::size_t>(slot - 1));
-    return wide(heading.substr(0, heading.find_last_not_of(' ') + 1));
-}
-
 std::wstring stripNameOf(core::BandScheme scheme, const core::SlotColours& colours) {
     std::string name;
     for (const core::BandSlot& slot : core::slotsOf(scheme)) {
         if (!name.empty()) name += ", ";
         name += colours.get(slot.number);
     }
-    return wide(name);
+    return wideOf(name);
 }
 
 // The element's rectangle is that of the widget Windows finds under its
@@ -224,7 +186,7 @@ void checkLocation(const Element& root, const Element& element, bool ownWindow, 
     const Element found = fromVariant(root.object, hit);
     VariantClear(&hit);
     if (!found || found.role() != element.role() || found.name() != element.name())
-        fail(what + ": the hit test at its middle found \"" + (found ? narrow(found.name()) : "") + "\"");
+        fail(what + ": the hit test at its middle found \"" + (found ? utf8Of(found.name()) : "") + "\"");
 }
 
 int readTree(HWND hwnd) {
@@ -233,22 +195,22 @@ int readTree(HWND hwnd) {
         fail("no IAccessible for the window's client");
         return 1;
     }
-    expectEqual(root.name(), wide(window::kWindowTitle), "the client's name");
+    expectEqual(root.name(), wideOf(window::kWindowTitle), "the client's name");
     if (root.role() != ROLE_SYSTEM_CLIENT) fail("the client's role is " + std::to_string(root.role()));
     // The model's elements only: Tk's own child windows are not among them.
     const std::vector<Element> top = childrenOf(root);
     for (const Element& child : top)
         if (!child || child.role() == ROLE_SYSTEM_WINDOW || child.role() == ROLE_SYSTEM_CLIENT)
             fail("a window among the client's children");
-    const Element exit = find(root, ROLE_SYSTEM_PUSHBUTTON, wide(window::kExitEvent));
-    const Element link = find(root, ROLE_SYSTEM_PUSHBUTTON, wide(app::kWebAddress));
+    const Element exit = find(root, ROLE_SYSTEM_PUSHBUTTON, wideOf(window::kExitEvent));
+    const Element link = find(root, ROLE_SYSTEM_PUSHBUTTON, wideOf(app::kWebAddress));
     if (!exit) fail("no push button \"Çıkış\"");
     if (!link) fail("no push button for the web address");
     if (exit) {
         expectEqual(exit.text(&IAccessible::get_accDefaultAction), L"Press", "Çıkış's default action");
         checkLocation(root, exit, true, "Çıkış");
     }
-    if (!find(root, ROLE_SYSTEM_STATICTEXT, wide(app::kMakerName))) fail("no text with the maker's name");
+    if (!find(root, ROLE_SYSTEM_STATICTEXT, wideOf(app::kMakerName))) fail("no text with the maker's name");
 
     // The focused window Tk keeps inside the frame answers with the same client.
     GUITHREADINFO thread{};
@@ -270,7 +232,7 @@ int readTree(HWND hwnd) {
         return 1;
     }
     for (const window::TabKeys& keys : window::kTabKeys) {
-        const std::wstring title = wide(keys.title);
+        const std::wstring title = wideOf(keys.title);
         const std::string where(keys.title);
         const Element tab = find(tabs, ROLE_SYSTEM_PAGETAB, title);
         if (!tab) {
@@ -289,14 +251,14 @@ int readTree(HWND hwnd) {
         const core::ResultLines lines = core::evaluateBands(keys.scheme, colours).lines;
         for (const core::BandSlot& slot : core::slotsOf(keys.scheme)) {
             const std::wstring name = headingOf(slot.number);
-            const std::string what = where + " " + narrow(name);
+            const std::string what = where + " " + utf8Of(name);
             const Element box = find(tab, ROLE_SYSTEM_COMBOBOX, name);
             if (!box) {
                 fail(what + ": no combo box");
                 continue;
             }
-            expectEqual(box.value(), wide(colours.get(slot.number)), what + " value");
-            expectEqual(box.description(), wide(lines.deger1), what + " description");
+            expectEqual(box.value(), wideOf(colours.get(slot.number)), what + " value");
+            expectEqual(box.description(), wideOf(lines.deger1), what + " description");
             if ((box.state() & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_COLLAPSED)) != STATE_SYSTEM_COLLAPSED)
                 fail(what + ": not a visible, collapsed combo box");
             checkLocation(root, box, true, what);
@@ -304,7 +266,7 @@ int readTree(HWND hwnd) {
             if (!heading) fail(what + ": no heading");
         }
         for (const std::string& line : {lines.deger1, lines.deger2}) {
-            const Element text = find(tab, ROLE_SYSTEM_STATICTEXT, wide(line));
+            const Element text = find(tab, ROLE_SYSTEM_STATICTEXT, wideOf(line));
             if (!text) {
                 fail(where + ": no text \"" + line + "\"");
                 continue;
@@ -313,14 +275,14 @@ int readTree(HWND hwnd) {
         }
         const Element strip = find(tab, ROLE_SYSTEM_GRAPHIC, stripNameOf(keys.scheme, colours));
         if (!strip) {
-            fail(where + ": no graphic named " + narrow(stripNameOf(keys.scheme, colours)));
+            fail(where + ": no graphic named " + utf8Of(stripNameOf(keys.scheme, colours)));
         } else {
             checkLocation(root, strip, true, where + " strip");
         }
         // The other tabs' pages are not on screen.
         for (const window::TabKeys& other : window::kTabKeys) {
             if (other.title == keys.title) continue;
-            const Element page = find(tabs, ROLE_SYSTEM_PAGETAB, wide(other.title));
+            const Element page = find(tabs, ROLE_SYSTEM_PAGETAB, wideOf(other.title));
             for (const Element& element : childrenOf(page))
                 if (element && (element.state() & STATE_SYSTEM_INVISIBLE) == 0)
                     fail(where + ": an element of " + std::string(other.title) + " is not invisible");
@@ -328,11 +290,11 @@ int readTree(HWND hwnd) {
         std::printf("read %s\n", where.c_str());
     }
     // Back on the first tab, where the keyboard's focus was left.
-    if (const Element first = find(tabs, ROLE_SYSTEM_PAGETAB, wide(window::kTabKeys[0].title))) {
+    if (const Element first = find(tabs, ROLE_SYSTEM_PAGETAB, wideOf(window::kTabKeys[0].title))) {
         first.object->accDoDefaultAction(first.id());
         if (!eventually([&] { return (first.state() & STATE_SYSTEM_SELECTED) != 0; })) fail("the first tab is not chosen again");
     }
-    return failures == 0 ? 0 : 1;
+    return client::failures() == 0 ? 0 : 1;
 }
 
 // The pick a watch waits for.
@@ -357,8 +319,8 @@ void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG c
     const std::wstring name = element.name();
     const std::wstring value = element.value();
     const std::wstring description = element.description();
-    std::printf("%s %s: %s, %s\n", event == EVENT_OBJECT_VALUECHANGE ? "value" : "description", narrow(name).c_str(),
-                narrow(value).c_str(), narrow(description).c_str());
+    std::printf("%s %s: %s, %s\n", event == EVENT_OBJECT_VALUECHANGE ? "value" : "description", utf8Of(name).c_str(),
+                utf8Of(value).c_str(), utf8Of(description).c_str());
     std::fflush(stdout);
     if (event == EVENT_OBJECT_VALUECHANGE && name == thePick.selector) {
         if (value == thePick.colour && description == thePick.line) {
@@ -385,8 +347,8 @@ int watch(HWND hwnd, int bands, const std::vector<std::string>& moves) {
         moved = slot;
     }
     thePick.selector = headingOf(moved);
-    thePick.colour = wide(colours.get(moved));
-    thePick.line = wide(core::evaluateBands(scheme, colours).lines.deger1);
+    thePick.colour = wideOf(colours.get(moved));
+    thePick.line = wideOf(core::evaluateBands(scheme, colours).lines.deger1);
     DWORD process = 0;
     GetWindowThreadProcessId(hwnd, &process);
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
@@ -412,7 +374,7 @@ int watch(HWND hwnd, int bands, const std::vector<std::string>& moves) {
         return 1;
     }
     if (!thePick.seen) {
-        fail("no value change of " + narrow(thePick.selector) + " to " + narrow(thePick.colour));
+        fail("no value change of " + utf8Of(thePick.selector) + " to " + utf8Of(thePick.colour));
         return 2;
     }
     std::printf("picked\n");
@@ -423,7 +385,7 @@ int press(HWND hwnd, const std::wstring& name) {
     const Element root = clientOf(hwnd);
     const Element button = root ? find(root, ROLE_SYSTEM_PUSHBUTTON, name) : Element{};
     if (!button) {
-        fail("no push button \"" + narrow(name) + "\"");
+        fail("no push button \"" + utf8Of(name) + "\"");
         return 1;
     }
     const HRESULT hr = button.object->accDoDefaultAction(button.id());
@@ -443,12 +405,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: msaa_client tree | watch BANDS SLOT:STEPS... | exit\n", stderr);
         return 2;
     }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const HWND hwnd = findWindow();
-    if (hwnd == nullptr) {
-        fail("no window titled " + std::string(window::kWindowTitle));
-        return 1;
-    }
+    const client::ComSession com;
+    const HWND hwnd = client::findProgramWindow();
+    if (hwnd == nullptr) return 1;
     const std::string command = argv[1];
     int status = 2;
     if (command == "tree") {
@@ -456,8 +415,7 @@ int main(int argc, char** argv) {
     } else if (command == "watch" && argc >= 4) {
         status = watch(hwnd, std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     } else if (command == "exit") {
-        status = press(hwnd, wide(window::kExitEvent));
+        status = press(hwnd, wideOf(window::kExitEvent));
     }
-    CoUninitialize();
     return status;
 }

@@ -14,6 +14,7 @@
 #include "gui/a11y/model.h"
 #include "gui/platform/win32/accessible_snapshot.h"
 #include "gui/platform/win32/msaa_element.h"
+#include "gui/platform/win32/utf16.h"
 #include "gui/platform/win32/win_events.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "core/colour_tables.h"
 #include "core/evaluation.h"
 #include "gui/platform/win32/uia_declarations.h"
+#include "tests/windows/screen_reader_client.h"
 #include "window/window_layout.h"
 
 // The flat client API, from UIAutomationCoreApi.h.
@@ -47,30 +48,11 @@ HRESULT WINAPI UiaHUiaNodeFromVariant(VARIANT* value, HUIANODE* node);
 namespace {
 
 namespace uia = gui::platform::win32::uia;
-
-int failures = 0;
-
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-void fail(const std::string& what) {
-    std::printf("FAIL: %s\n", what.c_str());
-    std::fflush(stdout);
-    ++failures;
-}
+using client::defaultColours;
+using client::fail;
+using client::headingOf;
+using client::utf8Of;
+using client::wideOf;
 
 // One node of the client's tree, read once.
 struct Node {
@@ -141,7 +123,7 @@ void release(Node& node) {
 
 // What the client saw, when it is not what was expected.
 void dump(const Node& node, int depth) {
-    std::printf("%*s%ld \"%s\"\n", depth * 2, "", static_cast<long>(node.controlType), narrow(node.name).c_str());
+    std::printf("%*s%ld \"%s\"\n", depth * 2, "", static_cast<long>(node.controlType), utf8Of(node.name).c_str());
     for (const Node& child : node.children) dump(child, depth + 1);
 }
 
@@ -206,11 +188,6 @@ bool chooseTab(HWND hwnd, const std::wstring& title) {
     return done;
 }
 
-std::wstring headingOf(int slot) {
-    std::string_view heading = window::kHeaderBySlot.at(static_cast<std::size_t>(slot - 1));
-    return wide(heading.substr(0, heading.find_last_not_of(' ') + 1));
-}
-
 void checkTab(HWND hwnd, const window::TabKeys& keys) {
     const std::string where(keys.title);
     HUIANODE rootHandle = nullptr;
@@ -222,9 +199,9 @@ void checkTab(HWND hwnd, const window::TabKeys& keys) {
     Node root = read(rootHandle, 3);
     if (root.children.empty())
         std::printf("the window's node: automation id \"%s\", class \"%s\"\n",
-                    narrow(textProperty(rootHandle, UIA_AutomationIdPropertyId)).c_str(),
-                    narrow(textProperty(rootHandle, UIA_ClassNamePropertyId)).c_str());
-    if (root.name != wide(window::kWindowTitle)) fail("the window's node is named \"" + narrow(root.name) + "\"");
+                    utf8Of(textProperty(rootHandle, UIA_AutomationIdPropertyId)).c_str(),
+                    utf8Of(textProperty(rootHandle, UIA_ClassNamePropertyId)).c_str());
+    if (root.name != wideOf(window::kWindowTitle)) fail("the window's node is named \"" + utf8Of(root.name) + "\"");
     // Only the model's elements under the window: none of Tk's own windows
     // as a pane or window of its own.
     constexpr LONG kPane = 50033;
@@ -246,37 +223,35 @@ void checkTab(HWND hwnd, const window::TabKeys& keys) {
         titles.push_back(tab.name);
     }
     if (titles.size() != window::kTabKeys.size()) fail(where + ": " + std::to_string(titles.size()) + " tab items");
-    const Node* page = find(*tabs, uia::kTabItem, wide(keys.title));
+    const Node* page = find(*tabs, uia::kTabItem, wideOf(keys.title));
     if (page == nullptr) {
         fail(where + ": no tab item");
         release(root);
         return;
     }
-    core::SlotColours colours;
-    for (const core::BandSlot& slot : core::slotsOf(keys.scheme))
-        colours.set(slot.number, core::choiceList(slot.number).defaultEntry());
+    const core::SlotColours colours = defaultColours(keys.scheme);
     const core::ResultLines lines = core::evaluateBands(keys.scheme, colours).lines;
     std::size_t boxes = 0;
     for (const Node& element : page->children) boxes += element.controlType == uia::kComboBox ? 1 : 0;
     if (boxes != core::slotsOf(keys.scheme).size()) fail(where + ": " + std::to_string(boxes) + " combo boxes");
     for (const core::BandSlot& slot : core::slotsOf(keys.scheme)) {
         const std::wstring name = headingOf(slot.number);
-        const std::string what = where + " " + narrow(name);
+        const std::string what = where + " " + utf8Of(name);
         const Node* box = find(*page, uia::kComboBox, name);
         if (box == nullptr) {
             fail(what + ": no combo box");
             continue;
         }
-        if (box->fullDescription != wide(lines.deger1)) fail(what + ": full description \"" + narrow(box->fullDescription) + "\"");
-        if (box->helpText != wide(lines.deger1)) fail(what + ": help text \"" + narrow(box->helpText) + "\"");
+        if (box->fullDescription != wideOf(lines.deger1)) fail(what + ": full description \"" + utf8Of(box->fullDescription) + "\"");
+        if (box->helpText != wideOf(lines.deger1)) fail(what + ": help text \"" + utf8Of(box->helpText) + "\"");
         if (find(*page, uia::kText, name) == nullptr) fail(what + ": no heading text");
     }
     for (const std::string& line : {lines.deger1, lines.deger2})
-        if (find(*page, uia::kText, wide(line)) == nullptr) fail(where + ": no text \"" + line + "\"");
+        if (find(*page, uia::kText, wideOf(line)) == nullptr) fail(where + ": no text \"" + line + "\"");
     std::size_t images = 0;
     for (const Node& element : page->children) images += element.controlType == uia::kImage ? 1 : 0;
     if (images != 1) fail(where + ": " + std::to_string(images) + " images");
-    if (find(root, uia::kButton, wide(window::kExitEvent)) == nullptr) fail("no button \"Çıkış\"");
+    if (find(root, uia::kButton, wideOf(window::kExitEvent)) == nullptr) fail("no button \"Çıkış\"");
     std::printf("read %s through UI Automation\n", where.c_str());
     release(root);
 }
@@ -284,22 +259,13 @@ void checkTab(HWND hwnd, const window::TabKeys& keys) {
 }  // namespace
 
 int main() {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const std::wstring title = wide(window::kWindowTitle);
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 600 && hwnd == nullptr; ++i) {
-        hwnd = FindWindowW(nullptr, title.c_str());
-        if (hwnd == nullptr) Sleep(100);
-    }
-    if (hwnd == nullptr) {
-        fail("no window");
-        return 1;
-    }
+    const client::ComSession com;
+    const HWND hwnd = client::findProgramWindow();
+    if (hwnd == nullptr) return 1;
     for (const window::TabKeys& keys : window::kTabKeys) {
-        if (!chooseTab(hwnd, wide(keys.title))) fail(std::string(keys.title) + ": could not be chosen");
+        if (!chooseTab(hwnd, wideOf(keys.title))) fail(std::string(keys.title) + ": could not be chosen");
         checkTab(hwnd, keys);
     }
-    chooseTab(hwnd, wide(window::kTabKeys[0].title));
-    CoUninitialize();
-    return failures == 0 ? 0 : 1;
+    chooseTab(hwnd, wideOf(window::kTabKeys[0].title));
+    return client::failures() == 0 ? 0 : 1;
 }

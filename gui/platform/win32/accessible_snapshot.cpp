@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "gui/platform/win32/utf16.h"
+
 namespace gui::platform::win32 {
 
 using a11y::kNoNode;
@@ -24,15 +26,6 @@ int Snapshot::nodeAt(int from, POINT point) const {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (const int hit = nodeAt(*it, point); hit != kNoNode) return hit;
     return inside ? from : kNoNode;
-}
-
-std::wstring wideOf(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
 }
 
 Snapshot snapshotOf(const a11y::Model& model, const ExtentsOf& extents) {

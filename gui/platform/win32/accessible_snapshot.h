@@ -46,8 +46,6 @@ using ExtentsOf = std::function<a11y::Extents(int node)>;
 
 Snapshot snapshotOf(const a11y::Model& model, const ExtentsOf& extents);
 
-std::wstring wideOf(std::string_view utf8);
-
 // An action a screen reader asked for, done later on Tk's thread: `child`
 // >= 0 selects that child of `node`, else `node` is acted on as if clicked.
 struct Action {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "gui/platform/win32/utf16.h"
+
 namespace gui::platform {
 namespace {
 
@@ -23,21 +25,13 @@ bool isHttps(std::string_view url) {
     return true;
 }
 
-std::wstring wide(std::string_view utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
 }  // namespace
 
 bool openUrl(std::string_view url) {
     // Only web addresses: anything else the shell would open as a file or
     // start as a program.
     if (!isHttps(url)) return false;
-    const std::wstring address = wide(url);
+    const std::wstring address = win32::wideOfExact(url);
     if (address.empty()) return false;
     // The shell's handlers may use COM; they expect it apartment-threaded.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
