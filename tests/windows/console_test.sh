@@ -9,25 +9,15 @@
 # (Wine's cmd waits for a GUI program, unlike a real one: what the companion
 # is for, a prompt that waits, cannot be shown here; that cmd picks it can.)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 stage=$1 console_text=$2 start_and_wait=$3
-for tool in wine Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine Xvfb
 [ -f "$stage/bin/direnc.com" ] || fail "no console companion at $stage/bin/direnc.com"
 
-work=$(mktemp -d "$root/build/windows/console-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_work console-test
 
-start_xvfb "$work"
-wine_prefix "$work/prefix"
+test_desktop
 c="$WINEPREFIX/drive_c"
 cp -r "$stage" "$c/direnc"
 # A folder where direnc.exe is another program: only the companion can answer

@@ -12,36 +12,15 @@
 # installer's language under a Turkish, a German and an English Windows, and
 # its refusal of a Windows older than 10.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/windows/wine.sh"
-source "$root/scripts/xvfb.sh"
+source "$(dirname "$0")/lib.sh"
 
 installer=$1 shortcut_helper=$2 message_box=$3
 title="Direnç Renk Seçimi"
-for tool in wine Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine Xvfb
 [ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/installer-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_work installer-test
 
-run_wine() {
-    local log=$1; shift
-    wine "$@" >"$log" 2>&1 </dev/null
-}
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.2
-    done
-}
 # reg_value KEY NAME: a string value's data, or nothing. Exported, as reg's
 # own output would give the console's code page, not the data's letters.
 reg_value() {
@@ -52,8 +31,7 @@ reg_value() {
 
 # Arguments beyond ASCII reach Wine as UTF-8.
 export LC_ALL=C.UTF-8
-start_xvfb "$work"
-wine_prefix "$work/prefix"
+test_desktop
 c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\direnc'
 # No blank in it: Wine would quote the argument, and NSIS reads only a bare /D=.

@@ -7,44 +7,18 @@
 # uninstall started while the program still runs, which must wait for it;
 # Ctrl+Q; and after the uninstall nothing left on disk or in the registry.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 installer=$1 expected_lines=$2 shortcut_helper=$3 start_and_wait=$4 appid=$5
 title="Direnç Renk Seçimi"
-for tool in wine xdotool xclip Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine xdotool xclip Xvfb
 [ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/program-test.XXXXXX")
+test_work program-test
 xclip_pid=""
-cleanup() {
-    [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+extra_cleanup() { [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null; }
 
-# run_wine LOG PROGRAM [ARG]...: output to a file, never through a pipe.
-run_wine() {
-    local log=$1; shift
-    wine "$@" >"$log" 2>&1 </dev/null
-}
-
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.2
-    done
-}
-
-start_xvfb "$work"
-wine_prefix "$work/prefix"
+test_desktop
 c="$WINEPREFIX/drive_c"
 installed="$c/Program Files/direnc"
 lnk="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Direnç Renk Seçimi.lnk"
@@ -81,15 +55,7 @@ grep -q -- "--çıkış" "$work/bad.txt" || { show_log "$work/bad.txt"; fail "th
 
 echo "-- started from the Start-menu shortcut"
 # As the shell opens it, waiting for the program it starts: its exit status.
-wine "$start_and_wait" 'C:\shortcut.lnk' \
-    >"$work/program.log" 2>&1 </dev/null &
-program_pid=$!
-find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
-wait_for 90 find_window || { show_log "$work/program.log"; fail "no window titled \"$title\" within 90 s"; }
-eval "$(xdotool getwindowgeometry --shell "$window_id")"
-# Inside the window, right of every element: a click that moves no focus.
-xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
-sleep 0.5
+start_from_shortcut "$start_and_wait"
 # copy_matches MOVES...: Ctrl+C, then the clipboard must come to hold the
 # lines the core computes for the 4-band tab with those moves.
 copy_matches() {
@@ -135,13 +101,7 @@ if ! kill -0 "$program_pid" 2>/dev/null; then
 fi
 xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
 xdotool key ctrl+q
-end=$((SECONDS + 30))
-while kill -0 "$program_pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program still runs 30 s after Ctrl+Q"
-    sleep 0.2
-done
-status=0
-wait "$program_pid" || status=$?
+await_exit "$program_pid" 30 "Ctrl+Q"
 [ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with status $status"; }
 gone() { ! xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; }
 wait_for 20 gone || fail "the window is still open after Ctrl+Q"

@@ -6,23 +6,14 @@
 # screen too small for twice, the largest quarter step that fits. Each time
 # it is closed another way a Windows user would: Ctrl+Q, Ctrl+W, Alt+F4.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 exe=$1
 title="Direnç Renk Seçimi"
-for tool in wine xdotool Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine xdotool Xvfb
 [ -f "$exe" ] || fail "no program at $exe: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/scale-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_work scale-test
 
 # check DPI SCREEN_W SCREEN_H EXPECTED_W EXPECTED_H CLOSE_KEY
 check() {

@@ -8,50 +8,23 @@
 # line (msaa_client watch); and "Çıkış" pressed through its default action,
 # which must end the program with status 0.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 installer=$1 client=$2 uia_client=$3 start_and_wait=$4
 title="Direnç Renk Seçimi"
-for tool in wine xdotool Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine xdotool Xvfb
 [ -f "$installer" ] || fail "no installer at $installer: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/screen-reader-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_work screen-reader-test
 
-wait_for() {
-    local limit=$1; shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.2
-    done
-}
-
-start_xvfb "$work"
-wine_prefix "$work/prefix"
+test_desktop
 wine "$installer" /S >"$work/install.log" 2>&1 </dev/null || { show_log "$work/install.log"; fail "the installer failed"; }
 
 # The shortcut carries the program's Turkish name: started through a copy with
 # a plain name, as the program test does.
 cp "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Direnç Renk Seçimi.lnk" \
     "$WINEPREFIX/drive_c/shortcut.lnk" || fail "no Start-menu shortcut after the install"
-wine "$start_and_wait" 'C:\shortcut.lnk' \
-    >"$work/program.log" 2>&1 </dev/null &
-program_pid=$!
-find_window() { window_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window_id" ]; }
-wait_for 90 find_window || { show_log "$work/program.log"; fail "no window titled \"$title\" within 90 s"; }
-eval "$(xdotool getwindowgeometry --shell "$window_id")"
-# A click inside the window, right of every element: the keyboard's focus.
-xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
-sleep 0.5
+start_from_shortcut "$start_and_wait"
 
 echo "-- every tab read through MSAA"
 wine "$client" tree >"$work/tree.log" 2>&1 </dev/null || { show_log "$work/tree.log"; fail "the tree differs from the core's table"; }
@@ -80,12 +53,6 @@ cat "$work/watch.log"
 
 echo "-- \"Çıkış\" pressed through its default action ends the program with status 0"
 wine "$client" exit >"$work/exit.log" 2>&1 </dev/null || { show_log "$work/exit.log"; fail "Çıkış could not be pressed"; }
-end=$((SECONDS + 30))
-while kill -0 "$program_pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program still runs 30 s after Çıkış was pressed"
-    sleep 0.2
-done
-status=0
-wait "$program_pid" || status=$?
+await_exit "$program_pid" 30 "Çıkış was pressed"
 [ "$status" -eq 0 ] || { show_log "$work/program.log"; fail "the program ended with status $status"; }
 echo "PASS"

@@ -8,17 +8,10 @@
 # under Wine. osslsigncode verify must find each file signed by that
 # certificate.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
-for tool in osslsigncode openssl wine; do need_tool "$tool" "$tool"; done
-work=$(mktemp -d "$root/build/windows/signing-test.XXXXXX")
-cleanup() {
-    wine_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+need_tools osslsigncode openssl wine
+test_work signing-test
 
 echo "-- a throw-away code-signing certificate"
 openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -nodes -subj "/CN=direnc test signer $$" \

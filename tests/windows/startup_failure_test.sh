@@ -8,26 +8,16 @@
 # prefix's server is ended on the way out, so a box nobody reads cannot hold
 # the test.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 exe=$1 message_box=$2
 title="Direnç Renk Seçimi"
-for tool in wine Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine Xvfb
 [ -f "$exe" ] || fail "no program at $exe: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/startup-failure-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_work startup-failure-test
 
-start_xvfb "$work"
-wine_prefix "$work/prefix"
+test_desktop
 mkdir -p "$WINEPREFIX/drive_c/alone"
 cp "$exe" "$WINEPREFIX/drive_c/alone/direnc.exe"
 
@@ -39,13 +29,7 @@ tr -d '\r' <"$work/box.txt" >"$work/box"
 for expected in "açılamadı" "yeniden kurun" "tkrows modülü yüklü degil." "init.tcl"; do
     grep -qF "$expected" "$work/box" || { show_log "$work/box"; fail "the message box does not say \"$expected\""; }
 done
-end=$((SECONDS + 30))
-while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -lt $end ] || fail "the program still runs 30 s after its message box was closed"
-    sleep 0.2
-done
-status=0
-wait "$pid" || status=$?
+await_exit "$pid" 30 "its message box was closed"
 [ "$status" -eq 1 ] || { show_log "$work/program.log"; fail "the program ended with $status, not 1"; }
 grep -qx "tkrows modülü yüklü degil." <(tr -d '\r' <"$work/program.log") \
     || { show_log "$work/program.log"; fail "the notice is missing from standard output"; }
