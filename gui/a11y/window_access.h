@@ -48,6 +48,7 @@ public:
     void textSet(std::size_t element, std::string_view text) override;
     void nameSet(std::size_t element, std::string_view name) override;
     void descriptionSet(std::size_t element, std::string_view description) override;
+    void menuShown(std::size_t element, bool shown) override;
     void closing() override;
 
     // Tk's side: called from the handlers, one for each kind of Tk event.
@@ -66,6 +67,11 @@ private:
     void onFocusIn(std::string_view path, int detail);
     void onFocusOut();
     void onListShown(std::string_view path, bool shown);
+    // The label whose context menu the path is; kNoNode for none.
+    int labelOfMenu(std::string_view path) const;
+    void showMenu(int label, bool shown);
+    void focusMenuEntry(int label, std::string_view menuPath);
+    Extents menuEntryExtents(int item);
     void onVirtualEvent(std::string_view path, const char* name);
     std::vector<ElementView> views() const;
     int focusNodeOf(std::string_view path) const;
@@ -83,6 +89,7 @@ private:
     Model model_;
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
+    int focusBeforeMenu_ = kNoNode;  // where the focus goes back when a menu closes
     std::function<bool(const XKeyEvent&)> keySink_;
     struct Traced {
         std::string path;

@@ -45,6 +45,10 @@ bool accessibilityServed();
 // A window got its accessible side, or lost it.
 void accessibleWindowsChanged();
 
+// Before a popup of the platform's own that holds the loop until it closes:
+// what the models' listeners were told goes out to screen readers now.
+void tellAccessibleChanges();
+
 // A key pressed or released in one of the windows, before the window acts on
 // it: true when an assistive technology kept it for itself.
 bool offerKey(const XKeyEvent& key);

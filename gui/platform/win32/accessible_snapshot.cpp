@@ -74,7 +74,8 @@ bool clickOf(const Snapshot& snapshot, int node, Action* action) {
         case Role::PageTab: *action = Action{target.parent, snapshot.indexInParent(node)}; return true;
         case Role::PushButton:
         case Role::ComboBox:
-        case Role::ListItem: *action = Action{node, -1}; return true;
+        case Role::ListItem:
+        case Role::MenuItem: *action = Action{node, -1}; return true;
         default: return false;
     }
 }

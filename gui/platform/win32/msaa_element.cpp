@@ -31,6 +31,7 @@ const wchar_t* defaultActionOf(const SnapshotNode& node) {
         case Role::ComboBox: return (node.states & a11y::Expanded) != 0 ? L"Close" : L"Open";
         case Role::PageTab: return L"Switch";
         case Role::ListItem: return L"Double Click";
+        case Role::MenuItem: return L"Execute";
         default: return nullptr;
     }
 }
@@ -338,6 +339,8 @@ LONG msaaRoleOf(const SnapshotNode& node) {
         case Role::Label: return ROLE_SYSTEM_STATICTEXT;
         case Role::Image: return ROLE_SYSTEM_GRAPHIC;
         case Role::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+        case Role::Menu: return ROLE_SYSTEM_MENUPOPUP;
+        case Role::MenuItem: return ROLE_SYSTEM_MENUITEM;
     }
     return ROLE_SYSTEM_CLIENT;
 }

@@ -328,7 +328,7 @@ private:
 
     static bool supports(Role role, PATTERNID pattern) {
         switch (pattern) {
-            case UIA_InvokePatternId: return role == Role::PushButton;
+            case UIA_InvokePatternId: return role == Role::PushButton || role == Role::MenuItem;
             case UIA_ValuePatternId:
             case UIA_ExpandCollapsePatternId: return role == Role::ComboBox;
             case UIA_SelectionPatternId: return role == Role::PageTabList || role == Role::List;
@@ -384,6 +384,8 @@ CONTROLTYPEID controlTypeOf(Role role) {
         case Role::Label: return uia::kText;
         case Role::Image: return uia::kImage;
         case Role::PushButton: return uia::kButton;
+        case Role::Menu: return uia::kMenu;
+        case Role::MenuItem: return uia::kMenuItem;
         case Role::Application:
         case Role::Filler: return uia::kGroup;
     }

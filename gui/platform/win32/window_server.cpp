@@ -142,6 +142,10 @@ void WindowServer::perform(const Action& action) {
         windows_.select(window, action.node, action.child);
     } else {
         windows_.act(window, action.node);
+        // Tk's menu is Windows' own, tracked in a loop that runs no Tcl
+        // event: it closes first, and the entry runs once Tk's loop is back.
+        const auto snapshot = tree_->current();
+        if (snapshot->has(action.node) && snapshot->at(action.node).role == a11y::Role::MenuItem) EndMenu();
     }
 }
 
@@ -206,6 +210,8 @@ void WindowServer::raiseUiaEvents(const Snapshot& snapshot, const std::vector<Wi
             case EVENT_OBJECT_NAMECHANGE: property(provider, UIA_NamePropertyId, node.name); break;
             case EVENT_OBJECT_FOCUS: UiaRaiseAutomationEvent(provider, uia::kFocusChanged); break;
             case EVENT_OBJECT_SELECTION: UiaRaiseAutomationEvent(provider, uia::kElementSelected); break;
+            case EVENT_SYSTEM_MENUPOPUPSTART: UiaRaiseAutomationEvent(provider, uia::kMenuOpened); break;
+            case EVENT_SYSTEM_MENUPOPUPEND: UiaRaiseAutomationEvent(provider, uia::kMenuClosed); break;
             case EVENT_OBJECT_STATECHANGE: {
                 VARIANT before;
                 VariantInit(&before);
