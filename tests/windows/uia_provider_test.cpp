@@ -38,13 +38,15 @@ std::vector<ElementView> sampleWindow() {
     first.entries = {"Siyah", "Kahve", "Kırmızı"};
     first.value = "Kahve";
     first.keyed = true;
+    ElementView line = view(Kind::Label, ".t.w1.w2.w3.w8.w12", "Direnç değeri 10R");
+    line.menu = {"Kopyala"};
     ElementView second = first;
     second.path = ".t.w1.w2.w4.w9.w11";
     return {group,
             view(Kind::Tab, ".t.w1.w2.w3", "4 Bant"),
             view(Kind::Label, ".t.w1.w2.w3.w4.w6", "1.Bant   "),
             first,
-            view(Kind::Label, ".t.w1.w2.w3.w8.w12", "Direnç değeri 10R"),
+            line,
             view(Kind::Tab, ".t.w1.w2.w4", "5 Bant"),
             view(Kind::Label, ".t.w1.w2.w4.w8.w10", "TCR     "),
             second,
@@ -281,6 +283,36 @@ TEST_F(UiaProvider, FocusAndPointFindTheirElementsAndAGoneWindowAnswersSo) {
     EXPECT_EQ(simpleOf(focused)->GetPropertyValue(UIA_NamePropertyId, &v), uia::kElementNotAvailable);
     IRawElementProviderFragment* next = nullptr;
     EXPECT_EQ(focused->Navigate(NavigateDirection_Parent, &next), uia::kElementNotAvailable);
+}
+
+// An open context menu: a Menu holding a MenuItem whose Invoke is handed on;
+// closed, it is gone from the structure.
+TEST_F(UiaProvider, AnOpenMenuIsAMenuWithAnInvokableItem) {
+    const int menu = model_.nodes.at(static_cast<std::size_t>(model_.nodeOfElement(4))).menu;
+    ASSERT_NE(menu, gui::a11y::kNoNode);
+    const std::size_t closedCount = childrenOf(root_).size();
+    model_.showMenu(menu, true);
+    update();
+    const std::vector<Fragment> top = childrenOf(root_);
+    ASSERT_EQ(top.size(), closedCount + 1);
+    EXPECT_EQ(controlTypeOf(top.back()), uia::kMenu);
+    EXPECT_FALSE(flagOf(top.back(), UIA_IsOffscreenPropertyId));
+    const std::vector<Fragment> items = childrenOf(top.back());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(controlTypeOf(items[0]), uia::kMenuItem);
+    EXPECT_EQ(textOf(items[0], UIA_NamePropertyId), L"Kopyala");
+    EXPECT_EQ(controlTypeOf(go(items[0], NavigateDirection_Parent)), uia::kMenu);
+    auto invoke = patternOf<IInvokeProvider>(items[0], UIA_InvokePatternId);
+    ASSERT_TRUE(invoke);
+    ASSERT_EQ(invoke->Invoke(), S_OK);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].node, model_.nodes[static_cast<std::size_t>(menu)].children[0]);
+    EXPECT_EQ(posted_[0].child, -1);
+    EXPECT_FALSE(patternOf<ISelectionItemProvider>(items[0], UIA_SelectionItemPatternId));
+
+    model_.showMenu(menu, false);
+    update();
+    EXPECT_EQ(childrenOf(root_).size(), closedCount);
 }
 
 }  // namespace
