@@ -289,6 +289,8 @@ Extents WindowAccess::menuEntryExtents(int item) {
 
 void WindowAccess::act(int node) { select(node, -1); }
 
+void WindowAccess::focus(int node) { select(node, kTakeFocus); }
+
 void WindowAccess::select(int node, int child) {
     if (window_ == nullptr) return;
     auto* event = reinterpret_cast<ActionEvent*>(ckalloc(sizeof(ActionEvent)));
@@ -306,6 +308,12 @@ void WindowAccess::perform(int node, int child) {
     if (window_ == nullptr || node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size()) return;
     interp_.needsSettle = true;
     const Node& target = model_.nodes[static_cast<std::size_t>(node)];
+    if (child == kTakeFocus) {
+        // As Tab moves it, to what Tab could reach: a widget on screen.
+        if ((target.states & (Focusable | Showing)) == (Focusable | Showing) && !target.path.empty())
+            tcl::run(interp_.tcl, {"tk::TabToWindow", target.path});
+        return;
+    }
     switch (target.role) {
         case Role::PushButton: tcl::run(interp_.tcl, {target.path, "invoke"}); break;
         case Role::ComboBox:

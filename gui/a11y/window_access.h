@@ -41,6 +41,7 @@ public:
     // Queued: done by the loop, never inside the accessibility bus's dispatch.
     void act(int node);
     void select(int node, int child);
+    void focus(int node);
     // Where the window's keys go first; true from it keeps a key from the window.
     void forwardKeys(std::function<bool(const XKeyEvent&)> sink) { keySink_ = std::move(sink); }
 
@@ -58,6 +59,8 @@ public:
     void onSelectorWritten(int node);
     void checkActive();
     void returnFocusFromList();
+    // `child` >= 0 selects a child, kTakeFocus moves the focus, else acts.
+    static constexpr int kTakeFocus = -2;
     void perform(int node, int child);
     // An error in one of the above, where no caller can catch it: said once
     // on stderr with what was being done, and kept, as a callback's error is.

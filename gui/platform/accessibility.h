@@ -29,6 +29,8 @@ public:
     // or list, later in the loop, as the user's own click or pick would.
     virtual void act(std::size_t window, int node) = 0;
     virtual void select(std::size_t window, int node, int child) = 0;
+    // Moves the keyboard's focus to the node, later in the loop, as Tab does.
+    virtual void focus(std::size_t window, int node) = 0;
     // Something outside Tk's sight changed: the next wait lets Tk settle first.
     virtual void changed() = 0;
 };

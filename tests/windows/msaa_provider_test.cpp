@@ -302,11 +302,17 @@ TEST_F(MsaaProvider, DefaultActionsAndSelectionAreHandedToTkThread) {
     ASSERT_EQ(box->accDoDefaultAction(self()), S_OK);
     ASSERT_EQ(item->accSelect(SELFLAG_TAKESELECTION, self()), S_OK);
     EXPECT_EQ(root_->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND) << "the client has no action";
+    // Taking the focus is handed on too, as Tab would move it; a text cannot take it.
+    ASSERT_EQ(box->accSelect(SELFLAG_TAKEFOCUS, self()), S_OK);
+    Accessible heading = find(root_.get(), ROLE_SYSTEM_STATICTEXT, L"Çarpan");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->accSelect(SELFLAG_TAKEFOCUS, self()), DISP_E_MEMBERNOTFOUND);
     const int exitNode = model_.nodes[Model::kFrame].children[1];
     const int combo = model_.nodeOfElement(5);
     const int list = model_.nodes[static_cast<std::size_t>(combo)].children[0];
     const int thirdEntry = model_.nodes[static_cast<std::size_t>(list)].children[2];
-    ASSERT_EQ(posted_.size(), 4u);
+    ASSERT_EQ(posted_.size(), 5u);
+    EXPECT_EQ((std::vector<int>{posted_[4].node, posted_[4].child}), (std::vector<int>{combo, Action::kFocus}));
     EXPECT_EQ((std::vector<int>{posted_[0].node, posted_[0].child}), (std::vector<int>{exitNode, -1}));
     EXPECT_EQ((std::vector<int>{posted_[1].node, posted_[1].child}), (std::vector<int>{tabList(), 2}));
     EXPECT_EQ((std::vector<int>{posted_[2].node, posted_[2].child}), (std::vector<int>{combo, -1}));

@@ -1,7 +1,8 @@
 // The UI Automation face of a window's accessible model, called in-process
 // as UI Automation calls a provider: structure and control types per tab,
 // names and descriptions, the patterns each element offers and what their
-// calls hand to Tk's thread.
+// calls (SetFocus too) hand to Tk's thread, and when structure changes are
+// raised.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "gui/a11y/model.h"
 #include "gui/platform/win32/accessible_snapshot.h"
+#include "gui/platform/win32/structure_events.h"
 #include "gui/platform/win32/uia_declarations.h"
 #include "gui/platform/win32/uia_element.h"
 
@@ -313,6 +315,67 @@ TEST_F(UiaProvider, AnOpenMenuIsAMenuWithAnInvokableItem) {
     model_.showMenu(menu, false);
     update();
     EXPECT_EQ(childrenOf(root_).size(), closedCount);
+}
+
+// SetFocus goes to Tk's thread for what Tab could reach, and is refused for
+// what it could not: a text, a selector on a page not shown.
+TEST_F(UiaProvider, SetFocusIsHandedOnForWhatTheKeyboardCouldReach) {
+    const std::vector<Fragment> top = childrenOf(root_);
+    const std::vector<Fragment> tabs = childrenOf(top[0]);
+    const std::vector<Fragment> shownPage = childrenOf(tabs[0]);
+    const std::vector<Fragment> hiddenPage = childrenOf(tabs[1]);
+    struct Case {
+        const char* what;
+        const Fragment* element;
+        HRESULT result;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"a selector on the page shown", &shownPage[1], S_OK, true},
+        {"the button", &top[1], S_OK, true},
+        {"the tab list", &top[0], S_OK, true},
+        {"a heading", &shownPage[0], uia::kInvalidOperation, false},
+        {"a selector on a page not shown", &hiddenPage[1], uia::kInvalidOperation, false},
+        {"the window itself", &root_, S_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted_.clear();
+        EXPECT_EQ((*c.element)->SetFocus(), c.result);
+        ASSERT_EQ(posted_.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(posted_[0].child, Action::kFocus);
+        }
+    }
+    posted_.clear();
+    ASSERT_EQ(shownPage[1]->SetFocus(), S_OK);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].node, model_.nodeOfElement(3));
+    tree_->disconnect();
+    EXPECT_EQ(shownPage[1]->SetFocus(), uia::kElementNotAvailable);
+}
+
+// Structure changes are raised only outside Wine, whose uiautomationcore
+// aborts the process on the call, and only while a client listens.
+TEST(UiaStructureEvents, RaisedOnlyOutsideWineWhileAClientListens) {
+    using gui::platform::win32::raisesStructureEvents;
+    using gui::platform::win32::structureChangeRaiser;
+    using gui::platform::win32::underWine;
+    struct Case {
+        bool wine;
+        bool listening;
+        bool raised;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false},
+                          Case{true, false, false}})
+        EXPECT_EQ(raisesStructureEvents(c.wine, c.listening), c.raised) << c.wine << c.listening;
+    // These tests run under Wine: it is recognised, and nothing to call is
+    // handed out there, whoever listens.
+    EXPECT_TRUE(underWine(GetModuleHandleW(L"ntdll.dll")));
+    EXPECT_FALSE(underWine(GetModuleHandleW(L"kernel32.dll")));
+    EXPECT_FALSE(underWine(nullptr));
+    EXPECT_EQ(structureChangeRaiser(true), nullptr);
+    EXPECT_EQ(structureChangeRaiser(false), nullptr);
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ bool clickOf(const Snapshot& snapshot, int node, Action* action) {
     }
 }
 
+bool focusOf(const Snapshot& snapshot, int node, Action* action) {
+    if (!snapshot.showing(node) || (snapshot.at(node).states & a11y::Focusable) == 0) return false;
+    *action = Action{node, Action::kFocus};
+    return true;
+}
+
 AccessibleTree::AccessibleTree(HWND window, std::function<void(const Action&)> post)
     : window_(window), post_(std::move(post)), snapshot_(std::make_shared<const Snapshot>()) {}
 

@@ -193,6 +193,13 @@ public:
         int node = kNoNode;
         if (const HRESULT hr = resolve(*snapshot, child, &node); FAILED(hr)) return hr;
         const Role role = snapshot->at(node).role;
+        // Taking the focus moves it as Tab does.
+        if ((flags & SELFLAG_TAKEFOCUS) != 0) {
+            Action focus;
+            if (!focusOf(*snapshot, node, &focus)) return DISP_E_MEMBERNOTFOUND;
+            if (!tree_->post(focus)) return kGone;
+            if ((flags & SELFLAG_TAKESELECTION) == 0) return S_OK;
+        }
         // Taking the selection picks a tab or an entry, as a click does.
         if ((flags & SELFLAG_TAKESELECTION) != 0 && (role == Role::PageTab || role == Role::ListItem))
             return act(*snapshot, node);

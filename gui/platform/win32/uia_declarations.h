@@ -38,6 +38,10 @@ inline constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201)
 inline constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);     // UIA_E_INVALIDOPERATION
 inline constexpr int kAppendRuntimeId = 3;  // UiaAppendRuntimeId
 
+// StructureChangeType
+inline constexpr int kChildAdded = 0;
+inline constexpr int kChildRemoved = 1;
+
 enum ExpandCollapseState { Collapsed = 0, Expanded = 1, PartiallyExpanded = 2, LeafNode = 3 };
 
 }  // namespace gui::platform::win32::uia

@@ -187,7 +187,15 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE SetFocus() override { return tree_->connected() ? S_OK : kGone; }
+    // Handed to Tk's thread, where the focus moves as Tab moves it.
+    HRESULT STDMETHODCALLTYPE SetFocus() override {
+        const auto snapshot = tree_->current();
+        if (!snapshot->has(node_)) return kGone;
+        if (node_ == Model::kFrame) return S_OK;  // the window's own: Windows gives it
+        Action action;
+        if (!focusOf(*snapshot, node_, &action)) return uia::kInvalidOperation;
+        return tree_->post(action) ? S_OK : kGone;
+    }
 
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) override {
         if (out == nullptr) return E_POINTER;
