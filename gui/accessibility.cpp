@@ -36,6 +36,7 @@ public:
     a11y::Extents extents(std::size_t window, int node) override { return windows_.at(window)->extents(node); }
     void act(std::size_t window, int node) override { windows_.at(window)->act(node); }
     void select(std::size_t window, int node, int child) override { windows_.at(window)->select(node, child); }
+    void focus(std::size_t window, int node) override { windows_.at(window)->focus(node); }
     void changed() override { interp_.needsSettle = true; }
 
 private:

@@ -5,7 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "gui/a11y/access_hooks.h"
 #include "gui/callback_errors.h"
+#include "gui/platform/accessibility.h"
 #include "gui/platform/desktop.h"
 #include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
@@ -101,11 +103,20 @@ void onPopup(Interp& interp, WindowState& window, PlacedElement& label, Tcl_Obj*
         label.menuPath = menu;
         carryShortcuts(interp, window, menu);
     }
+    // Screen readers hear of the menu before it opens: a platform's own
+    // menu holds the loop until it closes, and tk_popup returns only then.
+    const std::size_t index = static_cast<std::size_t>(&label - window.elements.data());
+    if (window.access != nullptr) window.access->menuShown(index, true);
+    platform::tellAccessibleChanges();
     if (fromKeyboard) {
         tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y, 0});
     } else {
         tcl::run(interp.tcl, {"tk_popup", label.menuPath, x, y});
     }
+    // Posted and still open, or over already.
+    if (window.access != nullptr &&
+        tcl::textOf(tcl::run(interp.tcl, {"winfo", "ismapped", label.menuPath})) != "1")
+        window.access->menuShown(index, false);
 }
 
 // Shift+F10 or the Menu key: the menu of the first label showing one.

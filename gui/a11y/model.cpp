@@ -1,6 +1,7 @@
 #include "gui/a11y/model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/tcl/tk_paths.h"
 
@@ -83,6 +84,22 @@ void Model::showList(int comboBox, bool open) {
     }
 }
 
+bool Model::menuOpen(int menu) const {
+    const std::vector<int>& shown = nodes.at(static_cast<std::size_t>(kFrame)).children;
+    return std::find(shown.begin(), shown.end(), menu) != shown.end();
+}
+
+void Model::showMenu(int menu, bool open) {
+    if (menuOpen(menu) == open) return;
+    std::vector<int>& shown = nodes.at(static_cast<std::size_t>(kFrame)).children;
+    const int index = open ? static_cast<int>(shown.size()) : indexInParent(menu);
+    if (open) shown.push_back(menu);
+    setShown(menu, open);
+    for (const int item : nodes.at(static_cast<std::size_t>(menu)).children) setShown(item, open);
+    if (!open) shown.erase(shown.begin() + index);
+    if (listener != nullptr) listener->childrenChanged(kFrame, menu, index, open);
+}
+
 void Model::focus(int node) {
     if (node == focused_) {
         // Back in a window that was left: a screen reader hears where it is again.
@@ -132,6 +149,8 @@ public:
 
     Model build(const std::vector<ElementView>& elements) {
         for (std::size_t i = 0; i < elements.size(); ++i) add(i, elements[i]);
+        // After every element, so that the menus leave the others' numbers as they are.
+        for (const auto& [label, entries] : menus_) addMenu(label, entries);
         // What the pages not shown hold is not on screen.
         for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
             const Node& group = model_.nodes[n];
@@ -148,11 +167,30 @@ private:
         std::vector<int> nodes;  // kNoNode where an element has none
     };
 
-    int append(Node node) {
+    int append(Node node, bool linked = true) {
         const int id = static_cast<int>(model_.nodes.size());
-        model_.nodes[static_cast<std::size_t>(node.parent)].children.push_back(id);
+        if (linked) model_.nodes[static_cast<std::size_t>(node.parent)].children.push_back(id);
         model_.nodes.push_back(std::move(node));
         return id;
+    }
+
+    // A label's context menu: made now, linked to the frame only while open.
+    void addMenu(int label, const std::vector<std::string>& entries) {
+        Node menu;
+        menu.role = Role::Menu;
+        menu.parent = Model::kFrame;
+        menu.states = Enabled;
+        const int id = append(std::move(menu), false);
+        model_.nodes[static_cast<std::size_t>(label)].menu = id;
+        for (const std::string& entry : entries) {
+            Node item;
+            item.role = Role::MenuItem;
+            item.name = entry;
+            item.parent = id;
+            item.states = Enabled | Focusable;
+            item.action = "click";
+            append(std::move(item));
+        }
     }
 
     // The innermost tab or tab group holding the path; the frame otherwise.
@@ -196,6 +234,7 @@ private:
                 node.text = element.text;
                 node.name = std::string(trimmedName(element.text));
                 id = append(std::move(node));
+                if (!element.menu.empty()) menus_.emplace_back(id, element.menu);
                 break;
             case Kind::Button:
                 node.role = Role::PushButton;
@@ -281,6 +320,7 @@ private:
     }
 
     Model model_;
+    std::vector<std::pair<int, std::vector<std::string>>> menus_;  // label, entries
     std::vector<int> containers_;
     std::vector<RowSeen> rows_;
 };

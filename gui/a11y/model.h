@@ -13,7 +13,7 @@
 
 namespace gui::a11y {
 
-enum class Role { Application, Frame, Filler, PageTabList, PageTab, ComboBox, List, ListItem, Label, Image, PushButton };
+enum class Role { Application, Frame, Filler, PageTabList, PageTab, ComboBox, List, ListItem, Label, Image, PushButton, Menu, MenuItem };
 
 enum State : unsigned {
     Active = 1u << 0,
@@ -45,6 +45,7 @@ struct Node {
     std::string action{};    // "press", "click" or none
     std::string path{};      // Tk window whose rectangle it has; empty: its parent's
     std::size_t element = kNoElement;  // the window's element it stands for
+    int menu = kNoNode;  // a label: its context menu, in the tree only while open
 };
 
 // A node's rectangle on the screen.
@@ -60,6 +61,8 @@ public:
     virtual void stateChanged(int node, State state, bool on) = 0;
     virtual void selectionChanged(int node) = 0;
     virtual void focused(int node) = 0;
+    // `child` joined `parent`'s children at `index`, or left from there.
+    virtual void childrenChanged(int parent, int child, int index, bool added) = 0;
 };
 
 // Node 0 is the application, node 1 the window's frame.
@@ -94,6 +97,10 @@ public:
     // A combo box's list opened or closed: it and its entries are showing
     // only while it is open.
     void showList(int comboBox, bool open);
+    // A label's context menu opened or closed: a child of the frame, with
+    // its entries, only while it is open.
+    void showMenu(int menu, bool open);
+    bool menuOpen(int menu) const;
     // Moves the focus to `node` (kNoNode: nowhere in the window). Given the
     // node that has it after blur(), gives it back and tells it again.
     void focus(int node);
@@ -121,6 +128,7 @@ struct ElementView {
     std::string value{};  // selector: the chosen entry
     int visibleTab = 0;   // tab group
     bool keyed = false;
+    std::vector<std::string> menu{};  // label: its context menu's entries
 };
 
 // The tree of one window from its elements in layout order (each a child of

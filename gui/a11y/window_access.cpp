@@ -187,7 +187,10 @@ std::vector<ElementView> WindowAccess::views() const {
         view.path = element.path;
         view.keyed = !element.key.empty();
         switch (element.kind) {
-            case ElementKind::Label: view.text = element.text; break;
+            case ElementKind::Label:
+                view.text = element.text;
+                for (const MenuEntry& entry : element.menu) view.menu.push_back(entry.caption);
+                break;
             case ElementKind::Selector:
                 view.entries = listOf(tcl::run(interp_.tcl, {element.pathObject.get(), "cget", "-values"}));
                 view.value = element.value;
@@ -232,12 +235,15 @@ Extents WindowAccess::extents(int node) {
         return heading;
     }
     if (asked.role == Role::ListItem) return entryExtents(node);
+    if (asked.role == Role::MenuItem) return menuEntryExtents(node);
     while (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].path.empty())
         node = model_.nodes[static_cast<std::size_t>(node)].parent;
     if (node == kNoNode) return {};
     const std::string& path = model_.nodes[static_cast<std::size_t>(node)].path;
     Tk_Window tkwin = tcl::windowAt(interp_.tcl, path);
     if (tkwin == nullptr) return {};
+    // A menu of the platform's own is not one of Tk's windows on screen.
+    if (asked.role == Role::Menu && !Tk_IsMapped(tkwin)) return {};
     Extents extents;
     Tk_GetRootCoords(tkwin, &extents.x, &extents.y);
     extents.width = Tk_Width(tkwin);
@@ -264,7 +270,26 @@ Extents WindowAccess::entryExtents(int item) {
     return e;
 }
 
+// An entry of an open menu: its line in the menu.
+Extents WindowAccess::menuEntryExtents(int item) {
+    const std::string& menu = model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(item)].parent)].path;
+    Tk_Window tkwin = menu.empty() ? nullptr : tcl::windowAt(interp_.tcl, menu);
+    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) return {};  // a menu of the platform's own draws itself
+    const int index = model_.indexInParent(item);
+    const int top = intOf(tcl::run(interp_.tcl, {menu, "yposition", index}));
+    const int count = static_cast<int>(model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(item)].parent)].children.size());
+    const int bottom = index + 1 < count ? intOf(tcl::run(interp_.tcl, {menu, "yposition", index + 1})) : Tk_Height(tkwin);
+    Extents e;
+    Tk_GetRootCoords(tkwin, &e.x, &e.y);
+    e.y += top;
+    e.width = Tk_Width(tkwin);
+    e.height = bottom - top;
+    return e;
+}
+
 void WindowAccess::act(int node) { select(node, -1); }
+
+void WindowAccess::focus(int node) { select(node, kTakeFocus); }
 
 void WindowAccess::select(int node, int child) {
     if (window_ == nullptr) return;
@@ -283,6 +308,12 @@ void WindowAccess::perform(int node, int child) {
     if (window_ == nullptr || node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size()) return;
     interp_.needsSettle = true;
     const Node& target = model_.nodes[static_cast<std::size_t>(node)];
+    if (child == kTakeFocus) {
+        // As Tab moves it, to what Tab could reach: a widget on screen.
+        if ((target.states & (Focusable | Showing)) == (Focusable | Showing) && !target.path.empty())
+            tcl::run(interp_.tcl, {"tk::TabToWindow", target.path});
+        return;
+    }
     switch (target.role) {
         case Role::PushButton: tcl::run(interp_.tcl, {target.path, "invoke"}); break;
         case Role::ComboBox:
@@ -306,6 +337,16 @@ void WindowAccess::perform(int node, int child) {
             } else {
                 tcl::run(interp_.tcl, {"ttk::combobox::SelectEntry", combo.path, index});
             }
+            break;
+        }
+        case Role::MenuItem: {
+            // As a click on the entry: the menu closes, then the entry runs
+            // (also where the platform's own menu has closed already).
+            const std::string menu = model_.nodes[static_cast<std::size_t>(target.parent)].path;
+            if (menu.empty() || tcl::windowAt(interp_.tcl, menu) == nullptr) break;
+            const int index = model_.indexInParent(node);
+            if (model_.menuOpen(target.parent)) tcl::run(interp_.tcl, {"tk::MenuUnpost", menu});
+            tcl::run(interp_.tcl, {menu, "invoke", index});
             break;
         }
         case Role::PageTabList:
@@ -333,6 +374,57 @@ void WindowAccess::nameSet(std::size_t element, std::string_view name) {
 void WindowAccess::descriptionSet(std::size_t element, std::string_view description) {
     const int node = model_.nodeOfElement(element);
     if (node != kNoNode) model_.setDescription(node, description);
+}
+
+void WindowAccess::menuShown(std::size_t element, bool shown) {
+    if (window_ == nullptr) return;
+    const int label = model_.nodeOfElement(element);
+    if (label == kNoNode || model_.nodes[static_cast<std::size_t>(label)].menu == kNoNode) return;
+    showMenu(label, shown);
+}
+
+int WindowAccess::labelOfMenu(std::string_view path) const {
+    for (std::size_t i = 0; i < window_->elements.size(); ++i) {
+        const PlacedElement& element = window_->elements[i];
+        if (element.kind != ElementKind::Label || element.menuPath.empty() || element.menuPath != path) continue;
+        const int label = model_.nodeOfElement(i);
+        if (label != kNoNode && model_.nodes[static_cast<std::size_t>(label)].menu != kNoNode) return label;
+    }
+    return kNoNode;
+}
+
+// While it is open the menu is in the tree and its entry has the focus;
+// closed, it leaves and the focus goes back where it was.
+void WindowAccess::showMenu(int label, bool shown) {
+    const int menu = model_.nodes[static_cast<std::size_t>(label)].menu;
+    const std::size_t element = model_.nodes[static_cast<std::size_t>(label)].element;
+    if (shown) {
+        if (model_.menuOpen(menu)) return;
+        // One menu at a time: another still open has closed by now.
+        for (const Node& other : model_.nodes)
+            if (other.menu != kNoNode && other.menu != menu && model_.menuOpen(other.menu)) showMenu(model_.nodeOfElement(other.element), false);
+        model_.nodes[static_cast<std::size_t>(menu)].path = window_->elements[element].menuPath;
+        focusBeforeMenu_ = model_.focusedNode();
+        model_.showMenu(menu, true);
+        focusMenuEntry(label, model_.nodes[static_cast<std::size_t>(menu)].path);
+        return;
+    }
+    if (!model_.menuOpen(menu)) return;
+    const bool hadFocus = focusInside(menu);
+    model_.showMenu(menu, false);
+    if (hadFocus) model_.focus(std::exchange(focusBeforeMenu_, kNoNode));
+}
+
+// The entry Tk shows active, else the first.
+void WindowAccess::focusMenuEntry(int label, std::string_view menuPath) {
+    const Node& menu = model_.nodes[static_cast<std::size_t>(model_.nodes[static_cast<std::size_t>(label)].menu)];
+    if (menu.children.empty()) return;
+    int index = 0;
+    if (!menuPath.empty() && tcl::windowAt(interp_.tcl, menuPath) != nullptr) {
+        const int active = intOf(tcl::run(interp_.tcl, {std::string(menuPath), "index", "active"}));
+        if (active >= 0 && static_cast<std::size_t>(active) < menu.children.size()) index = active;
+    }
+    model_.focus(menu.children[static_cast<std::size_t>(index)]);
 }
 
 void WindowAccess::onSelectorWritten(int combo) {
@@ -438,7 +530,13 @@ void WindowAccess::onTkEvent(XEvent* event) {
         case FocusIn: onFocusIn(path, event->xfocus.detail); break;
         case FocusOut: onFocusOut(); break;
         case MapNotify:
-        case UnmapNotify: onListShown(path, type == MapNotify); break;
+        case UnmapNotify:
+            if (const int label = labelOfMenu(path); label != kNoNode) {
+                showMenu(label, type == MapNotify);
+            } else {
+                onListShown(path, type == MapNotify);
+            }
+            break;
         case VirtualEvent: onVirtualEvent(path, reinterpret_cast<XVirtualEvent*>(event)->name); break;
         default: break;
     }
@@ -475,6 +573,10 @@ void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
     if (name == nullptr) return;
     if (std::strcmp(name, "NotebookTabChanged") == 0) {
         syncTabs();
+    } else if (std::strcmp(name, "MenuSelect") == 0) {
+        const int label = labelOfMenu(path);
+        if (label != kNoNode && model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu))
+            focusMenuEntry(label, path);
     } else if (std::strcmp(name, "ListboxSelect") == 0) {
         if (const int combo = comboOfPopdown(path); combo != kNoNode) focusListItem(combo, chosenIndex(path));
     }
@@ -484,6 +586,11 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
     // Only the window that takes the focus, not those it passes through.
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
+    // A posted menu takes Tk's focus; its entry has the accessible one.
+    if (const int label = labelOfMenu(path); label != kNoNode) {
+        if (model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu)) focusMenuEntry(label, path);
+        return;
+    }
     // Tk moves the focus into a newly chosen tab before its notebook's event
     // comes: the tab is told first, as a screen reader expects it.
     syncTabs();

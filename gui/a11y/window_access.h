@@ -41,6 +41,7 @@ public:
     // Queued: done by the loop, never inside the accessibility bus's dispatch.
     void act(int node);
     void select(int node, int child);
+    void focus(int node);
     // Where the window's keys go first; true from it keeps a key from the window.
     void forwardKeys(std::function<bool(const XKeyEvent&)> sink) { keySink_ = std::move(sink); }
 
@@ -48,6 +49,7 @@ public:
     void textSet(std::size_t element, std::string_view text) override;
     void nameSet(std::size_t element, std::string_view name) override;
     void descriptionSet(std::size_t element, std::string_view description) override;
+    void menuShown(std::size_t element, bool shown) override;
     void closing() override;
 
     // Tk's side: called from the handlers, one for each kind of Tk event.
@@ -57,6 +59,8 @@ public:
     void onSelectorWritten(int node);
     void checkActive();
     void returnFocusFromList();
+    // `child` >= 0 selects a child, kTakeFocus moves the focus, else acts.
+    static constexpr int kTakeFocus = -2;
     void perform(int node, int child);
     // An error in one of the above, where no caller can catch it: said once
     // on stderr with what was being done, and kept, as a callback's error is.
@@ -66,6 +70,11 @@ private:
     void onFocusIn(std::string_view path, int detail);
     void onFocusOut();
     void onListShown(std::string_view path, bool shown);
+    // The label whose context menu the path is; kNoNode for none.
+    int labelOfMenu(std::string_view path) const;
+    void showMenu(int label, bool shown);
+    void focusMenuEntry(int label, std::string_view menuPath);
+    Extents menuEntryExtents(int item);
     void onVirtualEvent(std::string_view path, const char* name);
     std::vector<ElementView> views() const;
     int focusNodeOf(std::string_view path) const;
@@ -83,6 +92,7 @@ private:
     Model model_;
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
+    int focusBeforeMenu_ = kNoNode;  // where the focus goes back when a menu closes
     std::function<bool(const XKeyEvent&)> keySink_;
     struct Traced {
         std::string path;

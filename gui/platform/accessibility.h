@@ -29,6 +29,8 @@ public:
     // or list, later in the loop, as the user's own click or pick would.
     virtual void act(std::size_t window, int node) = 0;
     virtual void select(std::size_t window, int node, int child) = 0;
+    // Moves the keyboard's focus to the node, later in the loop, as Tab does.
+    virtual void focus(std::size_t window, int node) = 0;
     // Something outside Tk's sight changed: the next wait lets Tk settle first.
     virtual void changed() = 0;
 };
@@ -44,6 +46,10 @@ bool accessibilityServed();
 
 // A window got its accessible side, or lost it.
 void accessibleWindowsChanged();
+
+// Before a popup of the platform's own that holds the loop until it closes:
+// what the models' listeners were told goes out to screen readers now.
+void tellAccessibleChanges();
 
 // A key pressed or released in one of the windows, before the window acts on
 // it: true when an assistive technology kept it for itself.

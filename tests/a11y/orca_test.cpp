@@ -1,7 +1,7 @@
 // What a blind user hears from Orca, which runs on the test's private desktop
 // with its speech written down: the window and its focus when it appears, a
 // selector's result after a pick and after moving back to it, every change
-// of tab, and Orca's own where-am-I command.
+// of tab, the result lines' menu, and Orca's own where-am-I command.
 #include "tests/a11y/orca_speech.h"
 
 #include <array>
@@ -173,6 +173,22 @@ TEST_F(OrcaHears, AnOpenListSaysItsEntriesAndAPickItsResultOnce) {
         said += contains(orca_->spoken()[i], line) ? 1 : 0;
     }
     EXPECT_EQ(said, 1u) << "Orca said:\n" << orca_->heard(from);
+}
+
+// The result lines' menu opened from the keyboard says its focused entry
+// (by name alone, as Orca says a focused entry of GTK's menus); Escape brings
+// the screen reader back to the selector.
+TEST_F(OrcaHears, TheMenuKeySaysKopyalaAndEscapeTheSelector) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"shift+F10"}));
+    const std::string item(window::kCopyCaption);
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, item); }, from))
+        << "Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+    const std::size_t back = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+    EXPECT_TRUE(saysSelector(1, back)) << "Orca said:\n" << orca_->heard(back);
 }
 
 // KP_Enter is Orca's own: it reads where the focus is, and the window does

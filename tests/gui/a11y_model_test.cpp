@@ -137,6 +137,10 @@ struct Recorder final : gui::a11y::ModelListener {
     }
     void selectionChanged(int node) override { seen.push_back("selection " + std::to_string(node)); }
     void focused(int node) override { seen.push_back("focus " + std::to_string(node)); }
+    void childrenChanged(int parent, int child, int index, bool added) override {
+        seen.push_back((added ? "added " : "removed ") + std::to_string(child) + " at " + std::to_string(index) +
+                       " of " + std::to_string(parent));
+    }
 };
 
 TEST(A11yModel, ChangesAreToldOnceAndOnlyWhenSomethingChanged) {
@@ -253,6 +257,57 @@ TEST(A11yModel, FocusIsToldAgainWhenTheWindowComesBack) {
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"state " + c + " " + f + " off", "state " + c + " " + f + " on",
                                                        "focus " + c}));
     EXPECT_EQ(model.focusedNode(), combo);
+}
+
+// A label's context menu is made with the model but is a child of the frame
+// only while open; the other elements keep the numbers they had without it.
+TEST(A11yModel, ALabelsMenuJoinsTheFrameOnlyWhileOpen) {
+    std::vector<ElementView> elements = sampleWindow();
+    const Model plain = gui::a11y::buildModel("direnc", "t", elements);
+    elements[8].menu = {"Kopyala"};
+    Model model = gui::a11y::buildModel("direnc", "t", elements);
+    ASSERT_EQ(model.nodes.size(), plain.nodes.size() + 2);
+    for (std::size_t i = 0; i < elements.size(); ++i) EXPECT_EQ(model.nodeOfElement(i), plain.nodeOfElement(i)) << i;
+    const int label = model.nodeOfElement(8);
+    const int menu = model.nodes[static_cast<std::size_t>(label)].menu;
+    ASSERT_NE(menu, gui::a11y::kNoNode);
+    EXPECT_EQ(plain.nodes[static_cast<std::size_t>(plain.nodeOfElement(3))].menu, gui::a11y::kNoNode);
+    const Node& m = model.nodes[static_cast<std::size_t>(menu)];
+    EXPECT_EQ(m.role, Role::Menu);
+    EXPECT_EQ(m.parent, Model::kFrame);
+    ASSERT_EQ(m.children.size(), 1u);
+    const int item = m.children[0];
+    EXPECT_EQ(model.nodes[static_cast<std::size_t>(item)].role, Role::MenuItem);
+    EXPECT_EQ(model.nodes[static_cast<std::size_t>(item)].name, "Kopyala");
+    EXPECT_EQ(model.nodes[static_cast<std::size_t>(item)].action, "click");
+    const std::vector<int> frameChildren = model.nodes[Model::kFrame].children;
+    EXPECT_FALSE(model.menuOpen(menu));
+    EXPECT_FALSE(showing(model, menu));
+    EXPECT_FALSE(showing(model, item));
+
+    Recorder recorder;
+    model.listener = &recorder;
+    model.showMenu(menu, true);
+    model.showMenu(menu, true);  // open already: nothing to tell
+    EXPECT_TRUE(model.menuOpen(menu));
+    EXPECT_EQ(model.nodes[Model::kFrame].children.back(), menu);
+    EXPECT_EQ(model.indexInParent(menu), static_cast<int>(frameChildren.size()));
+    EXPECT_TRUE(showing(model, menu));
+    EXPECT_TRUE(showing(model, item));
+    ASSERT_FALSE(recorder.seen.empty());
+    const std::string added = "added " + std::to_string(menu) + " at " + std::to_string(frameChildren.size()) + " of 1";
+    EXPECT_EQ(recorder.seen.back(), added) << "the menu is told once it is whole";
+    EXPECT_EQ(std::count(recorder.seen.begin(), recorder.seen.end(), added), 1);
+
+    recorder.seen.clear();
+    model.showMenu(menu, false);
+    model.showMenu(menu, false);
+    EXPECT_FALSE(model.menuOpen(menu));
+    EXPECT_EQ(model.nodes[Model::kFrame].children, frameChildren);
+    EXPECT_FALSE(showing(model, item));
+    ASSERT_FALSE(recorder.seen.empty());
+    EXPECT_EQ(recorder.seen.back(),
+              "removed " + std::to_string(menu) + " at " + std::to_string(frameChildren.size()) + " of 1");
 }
 
 }  // namespace

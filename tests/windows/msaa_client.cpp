@@ -1,4 +1,4 @@
-// msaa_client tree | watch BANDS SLOT:STEPS | exit
+// msaa_client tree | watch BANDS SLOT:STEPS | menu BANDS SLOT:STEPS | exit
 // The program's window read from another process through MSAA, as a
 // screen reader reads it:
 //   tree: each tab chosen through its page tab's default action, then read
@@ -11,6 +11,12 @@
 //     default; what its handler reads must be the new colour and the new
 //     result line, as must every description-change handler's; 0 once seen,
 //     1 on an old value, 2 after 60 s;
+//   menu: prints "ready", then waits for the result lines' menu to open
+//     (the menu-popup-start WinEvent of a popup menu, the focus on its menu
+//     item "Kopyala"), finds it among the client's children, does the
+//     item's default action and waits for the menu to close and leave the
+//     tree and for the clipboard to hold the two result lines of the BANDS
+//     tab after the picks given; 0 when all held, 1 otherwise;
 //   exit: the default action of the push button "Çıkış".
 #include <windows.h>
 #include <objbase.h>
@@ -381,6 +387,123 @@ int watch(HWND hwnd, int bands, const std::vector<std::string>& moves) {
     return 0;
 }
 
+// What a menu watch has seen.
+struct MenuSeen {
+    bool opened = false;
+    bool itemFocused = false;
+    bool closed = false;
+};
+MenuSeen theMenu;
+
+void CALLBACK onMenuEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    if (event == EVENT_SYSTEM_MENUPOPUPEND) {
+        theMenu.closed = theMenu.opened;
+        return;
+    }
+    IAccessible* accessible = nullptr;
+    VARIANT id;
+    VariantInit(&id);
+    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible, &id)))
+        return;
+    const Element element = fromVariant(accessible, id);
+    accessible->Release();
+    if (!element) return;
+    const LONG role = element.role();
+    std::printf("%s: role %ld \"%s\"\n", event == EVENT_SYSTEM_MENUPOPUPSTART ? "menu start" : "focus", role,
+                narrow(element.name()).c_str());
+    std::fflush(stdout);
+    // Each by itself: a handler's own calls let the next event's handler run
+    // inside it, so the two may be seen in either order.
+    if (event == EVENT_SYSTEM_MENUPOPUPSTART && role == ROLE_SYSTEM_MENUPOPUP) theMenu.opened = true;
+    if (event == EVENT_OBJECT_FOCUS && role == ROLE_SYSTEM_MENUITEM && element.name() == wide(window::kCopyCaption))
+        theMenu.itemFocused = true;
+}
+
+// The clipboard's text, line ends as "\n".
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            for (const wchar_t* c = chars; *c != L'\0'; ++c)
+                if (*c != L'\r') text.push_back(*c);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Runs this thread's messages (the hook's events) until `done` holds.
+bool pumpUntil(auto done, ULONGLONG milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, nullptr);
+    MSG message;
+    while (!done() && GetTickCount64() < end && GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    KillTimer(nullptr, timer);
+    return done();
+}
+
+Element openMenuOf(const Element& root) {
+    for (const Element& child : childrenOf(root))
+        if (child && child.role() == ROLE_SYSTEM_MENUPOPUP) return child;
+    return {};
+}
+
+int useMenu(HWND hwnd, int bands, const std::vector<std::string>& moves) {
+    const core::BandScheme scheme = bands == 4 ? core::BandScheme::Bands4
+                                    : bands == 5 ? core::BandScheme::Bands5
+                                                 : core::BandScheme::Bands6;
+    core::SlotColours colours = defaultColours(scheme);
+    for (const std::string& move : moves) {
+        const int slot = std::atoi(move.c_str());
+        const int steps = std::atoi(move.substr(move.find(':') + 1).c_str());
+        const core::ChoiceList& list = core::choiceList(slot);
+        colours.set(slot, list.entries[list.defaultIndex + static_cast<std::size_t>(steps)]);
+    }
+    const core::Evaluation result = core::evaluateBands(scheme, colours);
+    const std::wstring expected = wide(result.lines.deger1) + L"\n" + wide(result.lines.deger2);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    const HWINEVENTHOOK menuHook = SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPEND, nullptr,
+                                                   onMenuEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    const HWINEVENTHOOK focusHook =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, onMenuEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (menuHook == nullptr || focusHook == nullptr) {
+        fail("SetWinEventHook failed");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    if (!pumpUntil([] { return theMenu.opened && theMenu.itemFocused; }, 60000)) {
+        fail(theMenu.opened ? "the menu item \"Kopyala\" did not take the focus" : "no popup menu opened");
+    } else {
+        const Element root = clientOf(hwnd);
+        const Element menu = root ? openMenuOf(root) : Element{};
+        const Element item = menu ? find(menu, ROLE_SYSTEM_MENUITEM, wide(window::kCopyCaption)) : Element{};
+        if (!item) {
+            fail("no menu item \"Kopyala\" in a popup menu of the client");
+        } else if ((item.state() & STATE_SYSTEM_INVISIBLE) != 0) {
+            fail("the open menu's item is not on screen");
+        } else if (const HRESULT hr = item.object->accDoDefaultAction(item.id()); hr != S_OK) {
+            fail("the menu item's default action failed");
+        } else {
+            if (!pumpUntil([] { return theMenu.closed; }, 10000)) fail("the menu did not close after its item's action");
+            if (!eventually([&] { return !openMenuOf(root); })) fail("the closed menu is still in the tree");
+            if (!eventually([&] { return clipboardText() == expected; }))
+                fail("the clipboard holds \"" + narrow(clipboardText()) + "\", expected \"" + narrow(expected) + "\"");
+        }
+    }
+    UnhookWinEvent(menuHook);
+    UnhookWinEvent(focusHook);
+    if (failures == 0) std::printf("copied\n");
+    return failures == 0 ? 0 : 1;
+}
+
 int press(HWND hwnd, const std::wstring& name) {
     const Element root = clientOf(hwnd);
     const Element button = root ? find(root, ROLE_SYSTEM_PUSHBUTTON, name) : Element{};
@@ -402,7 +525,7 @@ int press(HWND hwnd, const std::wstring& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: msaa_client tree | watch BANDS SLOT:STEPS... | exit\n", stderr);
+        std::fputs("usage: msaa_client tree | watch BANDS SLOT:STEPS... | menu BANDS SLOT:STEPS... | exit\n", stderr);
         return 2;
     }
     const client::ComSession com;
@@ -414,6 +537,8 @@ int main(int argc, char** argv) {
         status = readTree(hwnd);
     } else if (command == "watch" && argc >= 4) {
         status = watch(hwnd, std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
+    } else if (command == "menu" && argc >= 4) {
+        status = useMenu(hwnd, std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     } else if (command == "exit") {
         status = press(hwnd, wideOf(window::kExitEvent));
     }

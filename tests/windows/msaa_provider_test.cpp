@@ -44,8 +44,8 @@ ElementView selector(std::string path, std::vector<std::string> entries, std::st
 }
 
 // A window laid out as the layer lays one out: a tab group of three tabs,
-// each with headings over selectors, a result line and a strip; a footer
-// with a button outside the tabs.
+// each with headings over selectors, a result line with its context menu and
+// a strip; a footer with a button outside the tabs.
 struct TabSample {
     const char* title;
     std::vector<const char*> headings;
@@ -69,7 +69,9 @@ std::vector<ElementView> sampleWindow() {
         for (std::size_t i = 0; i < tab.headings.size(); ++i)
             views.push_back(selector(selectorRow + ".w" + std::to_string(n++), kColours, "Kahve"));
         const std::string lineRow = page + ".w" + std::to_string(n++);
-        views.push_back(view(Kind::Label, lineRow + ".w" + std::to_string(n++), std::string("Satır ") + tab.title));
+        ElementView line = view(Kind::Label, lineRow + ".w" + std::to_string(n++), std::string("Satır ") + tab.title);
+        line.menu = {"Kopyala"};
+        views.push_back(line);
         views.push_back(view(Kind::Canvas, lineRow + ".w" + std::to_string(n++), "Kahve, Kahve"));
     }
     views.push_back(view(Kind::Button, ".t.w3.w4", "Çıkış"));
@@ -301,11 +303,17 @@ TEST_F(MsaaProvider, DefaultActionsAndSelectionAreHandedToTkThread) {
     ASSERT_EQ(box->accDoDefaultAction(self()), S_OK);
     ASSERT_EQ(item->accSelect(SELFLAG_TAKESELECTION, self()), S_OK);
     EXPECT_EQ(root_->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND) << "the client has no action";
+    // Taking the focus is handed on too, as Tab would move it; a text cannot take it.
+    ASSERT_EQ(box->accSelect(SELFLAG_TAKEFOCUS, self()), S_OK);
+    Accessible heading = find(root_.get(), ROLE_SYSTEM_STATICTEXT, L"Çarpan");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->accSelect(SELFLAG_TAKEFOCUS, self()), DISP_E_MEMBERNOTFOUND);
     const int exitNode = model_.nodes[Model::kFrame].children[1];
     const int combo = model_.nodeOfElement(5);
     const int list = model_.nodes[static_cast<std::size_t>(combo)].children[0];
     const int thirdEntry = model_.nodes[static_cast<std::size_t>(list)].children[2];
-    ASSERT_EQ(posted_.size(), 4u);
+    ASSERT_EQ(posted_.size(), 5u);
+    EXPECT_EQ((std::vector<int>{posted_[4].node, posted_[4].child}), (std::vector<int>{combo, Action::kFocus}));
     EXPECT_EQ((std::vector<int>{posted_[0].node, posted_[0].child}), (std::vector<int>{exitNode, -1}));
     EXPECT_EQ((std::vector<int>{posted_[1].node, posted_[1].child}), (std::vector<int>{tabList(), 2}));
     EXPECT_EQ((std::vector<int>{posted_[2].node, posted_[2].child}), (std::vector<int>{combo, -1}));
@@ -412,6 +420,59 @@ TEST_F(MsaaProvider, ChangesCallForTheirWinEventsOnceAndPicksWaitForTheRead) {
         EXPECT_EQ(model_.nodes[static_cast<std::size_t>(parent)].role, Role::PageTab) << e.node;
     }
     EXPECT_GT(changes, 0);
+    model_.listener = nullptr;
+}
+
+// A result line's context menu while it is open: a popup menu, the client's
+// last child, holding its item, which has the focus and whose default
+// action is handed on; told as Windows' own popup menus are.
+TEST_F(MsaaProvider, AnOpenMenuIsAPopupWithItsFocusedItemAndIsToldAsWindowsMenusAre) {
+    gui::platform::win32::WinEventQueue events(model_, [] {});
+    model_.listener = &events;
+    const int combo = model_.nodeOfElement(5);
+    model_.focus(combo);
+    const int line = model_.nodeOfElement(6);
+    const int menu = model_.nodes.at(static_cast<std::size_t>(line)).menu;
+    ASSERT_NE(menu, gui::a11y::kNoNode);
+    const int item = model_.nodes[static_cast<std::size_t>(menu)].children.at(0);
+    const auto take = [&] {
+        update();
+        return events.take(*tree_->current());
+    };
+    take();
+    const std::size_t closedCount = childrenOf(root_.get()).size();
+    EXPECT_FALSE(find(root_.get(), ROLE_SYSTEM_MENUPOPUP, L"")) << "a closed menu is not in the tree";
+
+    model_.showMenu(menu, true);
+    model_.focus(item);
+    EXPECT_EQ(take(), (std::vector<WinEvent>{{EVENT_OBJECT_SHOW, menu},
+                                             {EVENT_SYSTEM_MENUPOPUPSTART, menu},
+                                             {EVENT_OBJECT_FOCUS, item}}));
+    const std::vector<Accessible> open = childrenOf(root_.get());
+    ASSERT_EQ(open.size(), closedCount + 1);
+    EXPECT_EQ(roleOf(open.back().get()), ROLE_SYSTEM_MENUPOPUP);
+    const std::vector<Accessible> items = childrenOf(open.back().get());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(roleOf(items[0].get()), ROLE_SYSTEM_MENUITEM);
+    EXPECT_EQ(nameOf(items[0].get()), L"Kopyala");
+    EXPECT_EQ(actionOf(items[0].get()), L"Execute");
+    EXPECT_EQ(stateOf(items[0].get()) & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
+    EXPECT_NE(stateOf(items[0].get()) & STATE_SYSTEM_FOCUSED, 0);
+    VARIANT focus;
+    ASSERT_EQ(root_->get_accFocus(&focus), S_OK);
+    ASSERT_EQ(focus.vt, VT_DISPATCH);
+    EXPECT_EQ(nameOf(fromDispatch(focus.pdispVal).get()), L"Kopyala");
+    ASSERT_EQ(items[0]->accDoDefaultAction(self()), S_OK);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ((std::vector<int>{posted_[0].node, posted_[0].child}), (std::vector<int>{item, -1}));
+
+    model_.showMenu(menu, false);
+    model_.focus(combo);
+    EXPECT_EQ(take(), (std::vector<WinEvent>{{EVENT_OBJECT_HIDE, menu},
+                                             {EVENT_SYSTEM_MENUPOPUPEND, menu},
+                                             {EVENT_OBJECT_FOCUS, combo}}));
+    EXPECT_EQ(childrenOf(root_.get()).size(), closedCount);
+    EXPECT_NE(stateOf(items[0].get()) & STATE_SYSTEM_INVISIBLE, 0) << "an item still held is off screen";
     model_.listener = nullptr;
 }
 

@@ -5,8 +5,10 @@
 # tree tab by tab through MSAA (msaa_client tree) and through UI
 # Automation's flat client API (uia_client); a pick made with real keys whose
 # value-change WinEvent handler must read the new colour and the new result
-# line (msaa_client watch); and "Çıkış" pressed through its default action,
-# which must end the program with status 0.
+# line (msaa_client watch); the result lines' menu opened by Shift+F10,
+# read while open and its item's default action copying the lines
+# (msaa_client menu); and "Çıkış" pressed through its default action, which
+# must end the program with status 0.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -50,6 +52,19 @@ status=0
 wait "$watch_pid" || status=$?
 cat "$work/watch.log"
 [ "$status" -eq 0 ] || fail "the pick's WinEvents (status $status)"
+
+echo "-- the \"Kopyala\" menu opened by Shift+F10, read while open, its item's default action copying"
+wine "$client" menu 4 1:1 >"$work/menu.log" 2>&1 </dev/null &
+menu_pid=$!
+menu_ready() { grep -q '^ready' "$work/menu.log"; }
+wait_for 60 menu_ready || { show_log "$work/menu.log"; fail "the menu watch did not start"; }
+xdotool mousemove --sync $((X + WIDTH - 4)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool key shift+F10
+status=0
+wait "$menu_pid" || status=$?
+cat "$work/menu.log"
+[ "$status" -eq 0 ] || fail "the menu through MSAA (status $status)"
 
 echo "-- \"Çıkış\" pressed through its default action ends the program with status 0"
 wine "$client" exit >"$work/exit.log" 2>&1 </dev/null || { show_log "$work/exit.log"; fail "Çıkış could not be pressed"; }

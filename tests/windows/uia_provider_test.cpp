@@ -1,7 +1,8 @@
 // The UI Automation face of a window's accessible model, called in-process
 // as UI Automation calls a provider: structure and control types per tab,
 // names and descriptions, the patterns each element offers and what their
-// calls hand to Tk's thread.
+// calls (SetFocus too) hand to Tk's thread, and when structure changes are
+// raised.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "gui/a11y/model.h"
 #include "gui/platform/win32/accessible_snapshot.h"
+#include "gui/platform/win32/structure_events.h"
 #include "gui/platform/win32/uia_declarations.h"
 #include "gui/platform/win32/uia_element.h"
 
@@ -38,13 +40,15 @@ std::vector<ElementView> sampleWindow() {
     first.entries = {"Siyah", "Kahve", "Kırmızı"};
     first.value = "Kahve";
     first.keyed = true;
+    ElementView line = view(Kind::Label, ".t.w1.w2.w3.w8.w12", "Direnç değeri 10R");
+    line.menu = {"Kopyala"};
     ElementView second = first;
     second.path = ".t.w1.w2.w4.w9.w11";
     return {group,
             view(Kind::Tab, ".t.w1.w2.w3", "4 Bant"),
             view(Kind::Label, ".t.w1.w2.w3.w4.w6", "1.Bant   "),
             first,
-            view(Kind::Label, ".t.w1.w2.w3.w8.w12", "Direnç değeri 10R"),
+            line,
             view(Kind::Tab, ".t.w1.w2.w4", "5 Bant"),
             view(Kind::Label, ".t.w1.w2.w4.w8.w10", "TCR     "),
             second,
@@ -281,6 +285,97 @@ TEST_F(UiaProvider, FocusAndPointFindTheirElementsAndAGoneWindowAnswersSo) {
     EXPECT_EQ(simpleOf(focused)->GetPropertyValue(UIA_NamePropertyId, &v), uia::kElementNotAvailable);
     IRawElementProviderFragment* next = nullptr;
     EXPECT_EQ(focused->Navigate(NavigateDirection_Parent, &next), uia::kElementNotAvailable);
+}
+
+// An open context menu: a Menu holding a MenuItem whose Invoke is handed on;
+// closed, it is gone from the structure.
+TEST_F(UiaProvider, AnOpenMenuIsAMenuWithAnInvokableItem) {
+    const int menu = model_.nodes.at(static_cast<std::size_t>(model_.nodeOfElement(4))).menu;
+    ASSERT_NE(menu, gui::a11y::kNoNode);
+    const std::size_t closedCount = childrenOf(root_).size();
+    model_.showMenu(menu, true);
+    update();
+    const std::vector<Fragment> top = childrenOf(root_);
+    ASSERT_EQ(top.size(), closedCount + 1);
+    EXPECT_EQ(controlTypeOf(top.back()), uia::kMenu);
+    EXPECT_FALSE(flagOf(top.back(), UIA_IsOffscreenPropertyId));
+    const std::vector<Fragment> items = childrenOf(top.back());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(controlTypeOf(items[0]), uia::kMenuItem);
+    EXPECT_EQ(textOf(items[0], UIA_NamePropertyId), L"Kopyala");
+    EXPECT_EQ(controlTypeOf(go(items[0], NavigateDirection_Parent)), uia::kMenu);
+    auto invoke = patternOf<IInvokeProvider>(items[0], UIA_InvokePatternId);
+    ASSERT_TRUE(invoke);
+    ASSERT_EQ(invoke->Invoke(), S_OK);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].node, model_.nodes[static_cast<std::size_t>(menu)].children[0]);
+    EXPECT_EQ(posted_[0].child, -1);
+    EXPECT_FALSE(patternOf<ISelectionItemProvider>(items[0], UIA_SelectionItemPatternId));
+
+    model_.showMenu(menu, false);
+    update();
+    EXPECT_EQ(childrenOf(root_).size(), closedCount);
+}
+
+// SetFocus goes to Tk's thread for what Tab could reach, and is refused for
+// what it could not: a text, a selector on a page not shown.
+TEST_F(UiaProvider, SetFocusIsHandedOnForWhatTheKeyboardCouldReach) {
+    const std::vector<Fragment> top = childrenOf(root_);
+    const std::vector<Fragment> tabs = childrenOf(top[0]);
+    const std::vector<Fragment> shownPage = childrenOf(tabs[0]);
+    const std::vector<Fragment> hiddenPage = childrenOf(tabs[1]);
+    struct Case {
+        const char* what;
+        const Fragment* element;
+        HRESULT result;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"a selector on the page shown", &shownPage[1], S_OK, true},
+        {"the button", &top[1], S_OK, true},
+        {"the tab list", &top[0], S_OK, true},
+        {"a heading", &shownPage[0], uia::kInvalidOperation, false},
+        {"a selector on a page not shown", &hiddenPage[1], uia::kInvalidOperation, false},
+        {"the window itself", &root_, S_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted_.clear();
+        EXPECT_EQ((*c.element)->SetFocus(), c.result);
+        ASSERT_EQ(posted_.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(posted_[0].child, Action::kFocus);
+        }
+    }
+    posted_.clear();
+    ASSERT_EQ(shownPage[1]->SetFocus(), S_OK);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].node, model_.nodeOfElement(3));
+    tree_->disconnect();
+    EXPECT_EQ(shownPage[1]->SetFocus(), uia::kElementNotAvailable);
+}
+
+// Structure changes are raised only outside Wine, whose uiautomationcore
+// aborts the process on the call, and only while a client listens.
+TEST(UiaStructureEvents, RaisedOnlyOutsideWineWhileAClientListens) {
+    using gui::platform::win32::raisesStructureEvents;
+    using gui::platform::win32::structureChangeRaiser;
+    using gui::platform::win32::underWine;
+    struct Case {
+        bool wine;
+        bool listening;
+        bool raised;
+    };
+    for (const Case& c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false},
+                          Case{true, false, false}})
+        EXPECT_EQ(raisesStructureEvents(c.wine, c.listening), c.raised) << c.wine << c.listening;
+    // These tests run under Wine: it is recognised, and nothing to call is
+    // handed out there, whoever listens.
+    EXPECT_TRUE(underWine(GetModuleHandleW(L"ntdll.dll")));
+    EXPECT_FALSE(underWine(GetModuleHandleW(L"kernel32.dll")));
+    EXPECT_FALSE(underWine(nullptr));
+    EXPECT_EQ(structureChangeRaiser(true), nullptr);
+    EXPECT_EQ(structureChangeRaiser(false), nullptr);
 }
 
 }  // namespace

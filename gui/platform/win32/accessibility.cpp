@@ -95,6 +95,12 @@ void accessibleWindowsChanged() {
     if (theServed != nullptr) theServed->windowsChanged();
 }
 
+// Tk's menus on Windows are the system's own, tracked in a loop of their
+// own: nothing idle runs until they close.
+void tellAccessibleChanges() {
+    if (theServed != nullptr) theServed->read();
+}
+
 // Screen readers on Windows take their keys before the window sees them.
 bool offerKey(const XKeyEvent&) { return false; }
 

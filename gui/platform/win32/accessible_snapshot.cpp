@@ -67,9 +67,16 @@ bool clickOf(const Snapshot& snapshot, int node, Action* action) {
         case Role::PageTab: *action = Action{target.parent, snapshot.indexInParent(node)}; return true;
         case Role::PushButton:
         case Role::ComboBox:
-        case Role::ListItem: *action = Action{node, -1}; return true;
+        case Role::ListItem:
+        case Role::MenuItem: *action = Action{node, -1}; return true;
         default: return false;
     }
+}
+
+bool focusOf(const Snapshot& snapshot, int node, Action* action) {
+    if (!snapshot.showing(node) || (snapshot.at(node).states & a11y::Focusable) == 0) return false;
+    *action = Action{node, Action::kFocus};
+    return true;
 }
 
 AccessibleTree::AccessibleTree(HWND window, std::function<void(const Action&)> post)

@@ -47,11 +47,17 @@ using ExtentsOf = std::function<a11y::Extents(int node)>;
 Snapshot snapshotOf(const a11y::Model& model, const ExtentsOf& extents);
 
 // An action a screen reader asked for, done later on Tk's thread: `child`
-// >= 0 selects that child of `node`, else `node` is acted on as if clicked.
+// >= 0 selects that child of `node`, kFocus moves the keyboard's focus to
+// it, else `node` is acted on as if clicked.
 struct Action {
+    static constexpr int kFocus = -2;
     int node = a11y::kNoNode;
     int child = -1;
 };
+
+// The action that gives the node the keyboard's focus; false when the node
+// cannot take it (not focusable, or not on screen).
+bool focusOf(const Snapshot& snapshot, int node, Action* action);
 
 // The action that does what a click on the node does: a tab is chosen
 // through its tab list; false when the node has none.

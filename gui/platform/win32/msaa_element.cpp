@@ -31,6 +31,7 @@ const wchar_t* defaultActionOf(const SnapshotNode& node) {
         case Role::ComboBox: return (node.states & a11y::Expanded) != 0 ? L"Close" : L"Open";
         case Role::PageTab: return L"Switch";
         case Role::ListItem: return L"Double Click";
+        case Role::MenuItem: return L"Execute";
         default: return nullptr;
     }
 }
@@ -192,6 +193,13 @@ public:
         int node = kNoNode;
         if (const HRESULT hr = resolve(*snapshot, child, &node); FAILED(hr)) return hr;
         const Role role = snapshot->at(node).role;
+        // Taking the focus moves it as Tab does.
+        if ((flags & SELFLAG_TAKEFOCUS) != 0) {
+            Action focus;
+            if (!focusOf(*snapshot, node, &focus)) return DISP_E_MEMBERNOTFOUND;
+            if (!tree_->post(focus)) return kGone;
+            if ((flags & SELFLAG_TAKESELECTION) == 0) return S_OK;
+        }
         // Taking the selection picks a tab or an entry, as a click does.
         if ((flags & SELFLAG_TAKESELECTION) != 0 && (role == Role::PageTab || role == Role::ListItem))
             return act(*snapshot, node);
@@ -338,6 +346,8 @@ LONG msaaRoleOf(const SnapshotNode& node) {
         case Role::Label: return ROLE_SYSTEM_STATICTEXT;
         case Role::Image: return ROLE_SYSTEM_GRAPHIC;
         case Role::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+        case Role::Menu: return ROLE_SYSTEM_MENUPOPUP;
+        case Role::MenuItem: return ROLE_SYSTEM_MENUITEM;
     }
     return ROLE_SYSTEM_CLIENT;
 }

@@ -17,6 +17,8 @@ inline constexpr CONTROLTYPEID kComboBox = 50003;
 inline constexpr CONTROLTYPEID kImage = 50006;
 inline constexpr CONTROLTYPEID kListItem = 50007;
 inline constexpr CONTROLTYPEID kList = 50008;
+inline constexpr CONTROLTYPEID kMenu = 50009;
+inline constexpr CONTROLTYPEID kMenuItem = 50011;
 inline constexpr CONTROLTYPEID kTab = 50018;
 inline constexpr CONTROLTYPEID kTabItem = 50019;
 inline constexpr CONTROLTYPEID kText = 50020;
@@ -26,6 +28,8 @@ inline constexpr CONTROLTYPEID kWindow = 50032;
 inline constexpr EVENTID kFocusChanged = 20005;
 inline constexpr EVENTID kElementSelected = 20012;
 inline constexpr EVENTID kInvoked = 20009;
+inline constexpr EVENTID kMenuOpened = 20003;
+inline constexpr EVENTID kMenuClosed = 20007;
 
 inline constexpr PROPERTYID kExpandCollapseState = 30070;
 
@@ -33,6 +37,10 @@ inline constexpr LONG kRootObjectId = -25;  // UiaRootObjectId
 inline constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
 inline constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);     // UIA_E_INVALIDOPERATION
 inline constexpr int kAppendRuntimeId = 3;  // UiaAppendRuntimeId
+
+// StructureChangeType
+inline constexpr int kChildAdded = 0;
+inline constexpr int kChildRemoved = 1;
 
 enum ExpandCollapseState { Collapsed = 0, Expanded = 1, PartiallyExpanded = 2, LeafNode = 3 };
 

@@ -187,7 +187,15 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE SetFocus() override { return tree_->connected() ? S_OK : kGone; }
+    // Handed to Tk's thread, where the focus moves as Tab moves it.
+    HRESULT STDMETHODCALLTYPE SetFocus() override {
+        const auto snapshot = tree_->current();
+        if (!snapshot->has(node_)) return kGone;
+        if (node_ == Model::kFrame) return S_OK;  // the window's own: Windows gives it
+        Action action;
+        if (!focusOf(*snapshot, node_, &action)) return uia::kInvalidOperation;
+        return tree_->post(action) ? S_OK : kGone;
+    }
 
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) override {
         if (out == nullptr) return E_POINTER;
@@ -328,7 +336,7 @@ private:
 
     static bool supports(Role role, PATTERNID pattern) {
         switch (pattern) {
-            case UIA_InvokePatternId: return role == Role::PushButton;
+            case UIA_InvokePatternId: return role == Role::PushButton || role == Role::MenuItem;
             case UIA_ValuePatternId:
             case UIA_ExpandCollapsePatternId: return role == Role::ComboBox;
             case UIA_SelectionPatternId: return role == Role::PageTabList || role == Role::List;
@@ -384,6 +392,8 @@ CONTROLTYPEID controlTypeOf(Role role) {
         case Role::Label: return uia::kText;
         case Role::Image: return uia::kImage;
         case Role::PushButton: return uia::kButton;
+        case Role::Menu: return uia::kMenu;
+        case Role::MenuItem: return uia::kMenuItem;
         case Role::Application:
         case Role::Filler: return uia::kGroup;
     }

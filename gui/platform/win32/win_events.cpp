@@ -68,4 +68,13 @@ void WinEventQueue::selectionChanged(int node) {
 
 void WinEventQueue::focused(int node) { queue(EVENT_OBJECT_FOCUS, node); }
 
+// A context menu opens or closes as Windows' own popup menus tell it.
+void WinEventQueue::childrenChanged(int, int child, int, bool added) {
+    if (model_.nodes.at(static_cast<std::size_t>(child)).role == Role::Menu) {
+        queue(added ? EVENT_SYSTEM_MENUPOPUPSTART : EVENT_SYSTEM_MENUPOPUPEND, child);
+    } else {
+        queue(EVENT_OBJECT_REORDER, model_.nodes.at(static_cast<std::size_t>(child)).parent);
+    }
+}
+
 }  // namespace gui::platform::win32

@@ -39,6 +39,7 @@ public:
     void stateChanged(int node, a11y::State state, bool on) override;
     void selectionChanged(int node) override;
     void focused(int node) override;
+    void childrenChanged(int parent, int child, int index, bool added) override;
 
 private:
     void queue(DWORD event, int node);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gui/platform/win32/msaa_element.h"
+#include "gui/platform/win32/structure_events.h"
 #include "gui/platform/win32/uia_element.h"
 
 namespace gui::platform::win32 {
@@ -138,10 +139,16 @@ LRESULT WindowServer::onGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 void WindowServer::perform(const Action& action) {
     if (gone_ || index_ < 0) return;
     const std::size_t window = static_cast<std::size_t>(index_);
-    if (action.child >= 0) {
+    if (action.child == Action::kFocus) {
+        windows_.focus(window, action.node);
+    } else if (action.child >= 0) {
         windows_.select(window, action.node, action.child);
     } else {
         windows_.act(window, action.node);
+        // Tk's menu is Windows' own, tracked in a loop that runs no Tcl
+        // event: it closes first, and the entry runs once Tk's loop is back.
+        const auto snapshot = tree_->current();
+        if (snapshot->has(action.node) && snapshot->at(action.node).role == a11y::Role::MenuItem) EndMenu();
     }
 }
 
@@ -206,6 +213,8 @@ void WindowServer::raiseUiaEvents(const Snapshot& snapshot, const std::vector<Wi
             case EVENT_OBJECT_NAMECHANGE: property(provider, UIA_NamePropertyId, node.name); break;
             case EVENT_OBJECT_FOCUS: UiaRaiseAutomationEvent(provider, uia::kFocusChanged); break;
             case EVENT_OBJECT_SELECTION: UiaRaiseAutomationEvent(provider, uia::kElementSelected); break;
+            case EVENT_SYSTEM_MENUPOPUPSTART: UiaRaiseAutomationEvent(provider, uia::kMenuOpened); break;
+            case EVENT_SYSTEM_MENUPOPUPEND: UiaRaiseAutomationEvent(provider, uia::kMenuClosed); break;
             case EVENT_OBJECT_STATECHANGE: {
                 VARIANT before;
                 VariantInit(&before);
@@ -216,10 +225,25 @@ void WindowServer::raiseUiaEvents(const Snapshot& snapshot, const std::vector<Wi
                 UiaRaiseAutomationPropertyChangedEvent(provider, uia::kExpandCollapseState, before, after);
                 break;
             }
-            default: break;  // shown and hidden: told to MSAA only
+            case EVENT_OBJECT_SHOW:
+            case EVENT_OBJECT_HIDE: raiseStructureChange(e.event == EVENT_OBJECT_SHOW, e.node, snapshot); break;
+            default: break;
         }
         provider->Release();
     }
+}
+
+// Shown: the element tells it was added; hidden: its parent tells it lost
+// it. Only where UI Automation really raises it (not under Wine).
+void WindowServer::raiseStructureChange(bool shown, int node, const Snapshot& snapshot) {
+    const RaiseStructureChanged raise = structureChangeRaiser(true);
+    if (raise == nullptr || !snapshot.has(node)) return;
+    const int from = shown ? node : snapshot.at(node).parent;
+    if (!snapshot.has(from)) return;
+    int runtimeId[] = {uia::kAppendRuntimeId, node};
+    IRawElementProviderSimple* provider = newUiaElement(tree_, from, frame_);
+    raise(provider, shown ? uia::kChildAdded : uia::kChildRemoved, runtimeId, 2);
+    provider->Release();
 }
 
 LRESULT CALLBACK WindowServer::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

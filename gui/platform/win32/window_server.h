@@ -49,6 +49,7 @@ private:
     void refresh();
     void follow(HWND hwnd);
     void raiseUiaEvents(const Snapshot& snapshot, const std::vector<WinEvent>& events);
+    void raiseStructureChange(bool shown, int node, const Snapshot& snapshot);
     void moved();
     static void onIdle(void* data) noexcept;
     static int onTkEvent(ClientData data, XEvent* event) noexcept;

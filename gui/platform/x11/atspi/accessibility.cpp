@@ -218,6 +218,9 @@ void accessibleWindowsChanged() {
     if (theAccessibility != nullptr) theAccessibility->windowsChanged();
 }
 
+// ATK's signals go out as they are emitted.
+void tellAccessibleChanges() {}
+
 bool offerKey(const XKeyEvent& key) {
     return theAccessibility != nullptr && theAccessibility->forwardKey(keyEventOf(key));
 }

@@ -6,7 +6,7 @@ namespace gui::platform::atk {
 
 using a11y::Node;
 
-// Action: "press" opens a combo box's list, "click" clicks a button.
+// Action: "press" opens a combo box's list, "click" clicks a button or a menu entry.
 namespace {
 
 gboolean doAction(AtkAction* action, gint i) {

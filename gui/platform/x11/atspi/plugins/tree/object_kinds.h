@@ -31,6 +31,9 @@ inline constexpr ObjectKind kObjectKinds[] = {
     {a11y::Role::Label, ATK_ROLE_LABEL, Text},
     {a11y::Role::Image, ATK_ROLE_IMAGE, Image},
     {a11y::Role::PushButton, ATK_ROLE_PUSH_BUTTON, Action},
+    // A label's context menu, as GTK's popup menus show.
+    {a11y::Role::Menu, ATK_ROLE_POPUP_MENU, 0},
+    {a11y::Role::MenuItem, ATK_ROLE_MENU_ITEM, Action},
 };
 
 constexpr const ObjectKind* kindOf(a11y::Role role) {

@@ -54,6 +54,13 @@ void WindowListener::selectionChanged(int id) {
 // The bridge takes the focus from the focused state's change, sent just before.
 void WindowListener::focused(int) {}
 
+void WindowListener::childrenChanged(int parent, int child, int index, bool added) {
+    AtkObject* p = object(parent);
+    AtkObject* c = object(child);
+    if (p == nullptr || c == nullptr) return;
+    g_signal_emit_by_name(p, added ? "children-changed::add" : "children-changed::remove", static_cast<guint>(index), c);
+}
+
 namespace {
 
 // ---- the root, as the bridge asks ATK for it ----

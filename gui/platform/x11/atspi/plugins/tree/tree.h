@@ -33,6 +33,7 @@ public:
     void stateChanged(int node, a11y::State state, bool on) override;
     void selectionChanged(int node) override;
     void focused(int node) override;
+    void childrenChanged(int parent, int child, int index, bool added) override;
 
 private:
     AtkObject* object(int node) const;
