@@ -193,6 +193,9 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     window.path = toplevelPathFor(interp, layout.identity);
     tcl::Command toplevel{"toplevel", window.path};
     if (!layout.identity.className.empty()) toplevel.add({"-class", layout.identity.className});
+    // Given here: the option database's Toplevel entry misses a toplevel of
+    // a class of its own, which would keep each platform's grey below the rows.
+    if (interp.theme != nullptr) toplevel.add({"-background", interp.theme->window});
     toplevel.run(interp.tcl);
     window.tkWindow = tcl::windowAt(interp.tcl, window.path);
     window.pixels = layout.pixels;
