@@ -19,6 +19,21 @@ constexpr Point toTkPixels(const CanvasBox& box, Point p) {
     return {(p.x - box.bottomLeft.x) * xScale, box.pixels.height - (p.y - box.bottomLeft.y) * yScale};
 }
 
+// A rectangle between two corners of the box, as Tk's canvas takes it: left,
+// top, right, bottom.
+struct TkRectangle {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+constexpr TkRectangle toTkRectangle(const CanvasBox& box, Point a, Point b) {
+    const Point p = toTkPixels(box, a);
+    const Point q = toTkPixels(box, b);
+    return {p.x < q.x ? p.x : q.x, p.y < q.y ? p.y : q.y, p.x < q.x ? q.x : p.x, p.y < q.y ? q.y : p.y};
+}
+
 static_assert(toTkPixels({{300, 100}, {0, 0}, {300, 100}}, {10, 80}).y == 20);
 static_assert(toTkPixels({{300, 100}, {0, 0}, {300, 100}}, {40, 10}).y == 90);
 

@@ -15,6 +15,7 @@
 namespace gui {
 
 struct WindowState;
+struct ColourTheme;
 
 // The one Tcl command through which every widget callback reaches us.
 inline constexpr std::string_view kEventCommand = "tkrows_event";
@@ -29,6 +30,14 @@ struct Interp {
     std::set<std::string, std::less<>> createdThemes;
     // Button styles by font ("family\npoints"), valid for the current theme.
     std::map<std::string, std::string, std::less<>> buttonStyles;
+    // The theme in force; none until one is chosen.
+    const ColourTheme* theme = nullptr;
+    // Tk named fonts the layer made, by font ("family\npoints"): a named
+    // font is measured again when the scale changes, a font description
+    // given to a widget is not.
+    std::map<std::string, std::string, std::less<>> namedFonts;
+    // Tk's standard fonts as Tk made them, at 96 DPI, by name.
+    std::map<std::string, int, std::less<>> standardFontSizes;
     std::vector<std::string> backgroundErrors;
     // Something may have changed what Tk has to draw or dispatch (a call into
     // Tk, input from the window system, a timer of Tk's own): the next wait lets
@@ -36,6 +45,8 @@ struct Interp {
     bool needsSettle = true;
     // Screen pixels per pixel of ours, from the desktop's DPI.
     double scale = 1;
+    // The window the scale is capped for, in pixels of ours.
+    Size largestWindow{};
     // Where windows are centred, when the layer places them itself.
     std::optional<ScreenArea> placeIn;
 

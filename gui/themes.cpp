@@ -2,6 +2,8 @@
 
 #include <tcl.h>
 
+#include <cctype>
+
 #include "gui/scale.h"
 #include "gui/tcl/tcl_call.h"
 
@@ -82,6 +84,28 @@ void addOptions(Tcl_Interp* interp, const ColourTheme& t) {
     for (const Entry& e : entries) run(interp, {"option", "add", e.pattern, e.value});
 }
 
+// The first family Tk really finds; the fallback when it finds neither, so
+// that the platform's own choice goes no further astray.
+std::string_view textFamily(Tcl_Interp* interp) {
+    run(interp, {"font", "configure", "TkDefaultFont", "-family", kTextFamily});
+    const std::string_view found = tcl::textOf(run(interp, {"font", "actual", "TkDefaultFont", "-family"}));
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    return sameName(found, kTextFamily) ? kTextFamily : kTextFallbackFamily;
+}
+
+void configureFonts(Tcl_Interp* interp) {
+    const std::string_view family = textFamily(interp);
+    for (const StandardFont& font : kThemeFonts)
+        run(interp, {"font", "configure", font.name, "-family", family, "-size", font.points, "-weight",
+                     font.bold ? "bold" : "normal"});
+}
+
 }  // namespace
 
 void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse, double scale) {
@@ -89,6 +113,7 @@ void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUs
     run(interp, {"ttk::style", "theme", "use", theme.name});
     // A theme's styles are set each time it is put in force: cheap, and a
     // theme switched away from and back again looks the same.
+    configureFonts(interp);
     configureStyles(interp, theme, scale);
     addOptions(interp, theme);
 }

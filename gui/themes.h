@@ -32,6 +32,33 @@ inline constexpr std::array kColourThemes{
                 "#b29d78", "#e0d3b8", "#7a5230", "#fffaf0", "#a08c6a"},
 };
 
+// The text of every widget that has no font of its own (tab titles,
+// captions, selectors and their lists), named alike on every platform so the
+// window comes out the same on each rather than in each platform's default
+// (Tk's Tahoma 8 on Windows, whatever fontconfig calls "sans-serif" on
+// Linux). Liberation Sans is the program's own font on Linux; Arial, of
+// the same widths letter for letter, comes with every Windows 10.
+inline constexpr std::string_view kTextFamily = "Liberation Sans";
+inline constexpr std::string_view kTextFallbackFamily = "Arial";
+
+struct StandardFont {
+    std::string_view name;  // Tk's own
+    int points;
+    bool bold;
+};
+
+// Tk's standard fonts at the sizes and weights Tk gives them on Linux.
+inline constexpr std::array<StandardFont, 8> kThemeFonts{{
+    {"TkDefaultFont", 10, false},
+    {"TkTextFont", 10, false},
+    {"TkHeadingFont", 10, true},
+    {"TkCaptionFont", 12, true},
+    {"TkTooltipFont", 9, false},
+    {"TkIconFont", 10, false},
+    {"TkMenuFont", 10, false},
+    {"TkSmallCaptionFont", 9, false},
+}};
+
 constexpr bool themeNamesAreUnique() {
     for (std::size_t i = 0; i < kColourThemes.size(); ++i)
         for (std::size_t j = i + 1; j < kColourThemes.size(); ++j)
@@ -43,9 +70,9 @@ static_assert(themeNamesAreUnique());
 // The theme of that name, or nullptr.
 const ColourTheme* findColourTheme(std::string_view name);
 
-// Creates the ttk theme on first use, makes it current, and sets the option
-// database for the plain Tk widgets made afterwards. Pixel figures of the
-// styles are multiplied by `scale`. Throws Error.
+// Creates the ttk theme on first use, makes it current, sets the standard
+// fonts and the option database for the plain Tk widgets made afterwards.
+// Pixel figures of the styles are multiplied by `scale`. Throws Error.
 void applyColourTheme(Tcl_Interp* interp, const ColourTheme& theme, bool firstUse, double scale);
 
 }  // namespace gui

@@ -21,14 +21,19 @@ constexpr std::array<std::string_view, 9> kStandardFonts{
 
 }  // namespace
 
-void applyTkScaling(Tcl_Interp* interp, double scale) {
+void applyTkScaling(Tcl_Interp* interp, double scale, std::map<std::string, int, std::less<>>& sizes) {
     tcl::run(interp, {"tk", "scaling", scale * kBaseDpi / 72});
     // Every standard font is set again, so one Tk made before the text
     // rendering took the new DPI is made afresh.
     for (std::string_view font : kStandardFonts) {
-        int size = 0;
-        if (Tcl_GetIntFromObj(nullptr, tcl::run(interp, {"font", "configure", font, "-size"}), &size) != TCL_OK)
-            continue;
+        auto known = sizes.find(font);
+        if (known == sizes.end()) {
+            int size = 0;
+            if (Tcl_GetIntFromObj(nullptr, tcl::run(interp, {"font", "configure", font, "-size"}), &size) != TCL_OK)
+                continue;
+            known = sizes.emplace(std::string(font), size).first;
+        }
+        const int size = known->second;
         tcl::run(interp, {"font", "configure", font, "-size", size < 0 ? -scaledPixels(-size, scale) : size});
     }
 }

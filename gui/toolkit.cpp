@@ -14,6 +14,7 @@
 #include "gui/initial_focus.h"
 #include "gui/interp.h"
 #include "gui/platform/desktop.h"
+#include "gui/rescale.h"
 #include "gui/scale.h"
 #include "gui/selector_keys.h"
 #include "gui/shortcuts.h"
@@ -54,10 +55,11 @@ std::unique_ptr<Toolkit> Toolkit::load(const char* argv0, std::string& reason, S
         keepTextCursorSteady(tclInterp);
         // Before any widget exists, so every one is made at the desktop's scale.
         const platform::Placement placement = platform::windowPlacement(tclInterp);
+        interp->largestWindow = largestWindow;
         interp->scale = fittingScale(scaleForDpi(placement.dpi), largestWindow, placement.workArea);
         interp->placeIn = placement.placeIn;
         platform::drawTextAtScale(tclInterp, interp->scale);
-        applyTkScaling(tclInterp, interp->scale);
+        applyTkScaling(tclInterp, interp->scale, interp->standardFontSizes);
     } catch (const Error& e) {
         reason = e.what();
         Tcl_DeleteInterp(tclInterp);
@@ -114,6 +116,7 @@ void Toolkit::useTheme(std::string_view name) {
     const bool firstUse = !interp_->createdThemes.contains(name);
     applyColourTheme(interp_->tcl, *theme, firstUse, interp_->scale);
     interp_->createdThemes.emplace(name);
+    interp_->theme = theme;
     interp_->buttonStyles.clear();  // styles belong to the theme they were made in
 }
 
@@ -171,6 +174,7 @@ void showBuiltWindow(Interp& interp, WindowState& window) {
     window.shown = true;
     tcl::run(interp.tcl, {"wm", "deiconify", window.path});
     realise(window);
+    if (!window.destroyed) followDesktopScale(interp, window);
     // Tk on Windows drops a focus given to a widget inside a tab that was
     // not mapped yet; given again once the window is up, it holds there too.
     if (!window.destroyed) focusFirstSelector(interp, window);
@@ -189,8 +193,12 @@ std::unique_ptr<Window> Toolkit::buildWindow(const WindowSpec& layout) {
     window.path = toplevelPathFor(interp, layout.identity);
     tcl::Command toplevel{"toplevel", window.path};
     if (!layout.identity.className.empty()) toplevel.add({"-class", layout.identity.className});
+    // Given here: the option database's Toplevel entry misses a toplevel of
+    // a class of its own, which would keep each platform's grey below the rows.
+    if (interp.theme != nullptr) toplevel.add({"-background", interp.theme->window});
     toplevel.run(interp.tcl);
     window.tkWindow = tcl::windowAt(interp.tcl, window.path);
+    window.pixels = layout.pixels;
     if (window.tkWindow == nullptr) throw Error(std::string(kLayerName) + ": toplevel vanished");
     Tk_CreateEventHandler(window.tkWindow, StructureNotifyMask, onToplevelStructure, &window);
     interp.windows.emplace(window.serial, &window);

@@ -257,31 +257,28 @@ CanvasItem Window::drawRectangle(std::string_view canvasKey, Point a, Point b,
                                  std::string_view outline, std::string_view fill) {
     requireOpen(*state_);
     PlacedElement& canvas = elementOf(*state_, canvasKey, ElementKind::Canvas);
-    const Point p = toTkPixels(canvas.box, a);
-    const Point q = toTkPixels(canvas.box, b);
+    const TkRectangle r = toTkRectangle(canvas.box, a, b);
     interp_.needsSettle = true;
-    Tcl_Obj* result = tcl::run(
-        interp_.tcl, {canvas.pathObject.get(), "create", "rectangle", std::min(p.x, q.x),
-                      std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), "-outline",
-                      outline, "-fill", fill});
+    Tcl_Obj* result = tcl::run(interp_.tcl, {canvas.pathObject.get(), "create", "rectangle", r.left, r.top,
+                                             r.right, r.bottom, "-outline", outline, "-fill", fill});
     long item = 0;
     if (Tcl_GetLongFromObj(nullptr, result, &item) != TCL_OK)
         fail("canvas " + inQuotes(canvasKey) + " returned no item handle");
-    canvas.fills.emplace_back(item, std::string(fill));
+    canvas.rectangles.push_back(CanvasRectangle{item, a, b, std::string(fill)});
     return item;
 }
 
 void Window::setFill(std::string_view canvasKey, CanvasItem item, std::string_view colour) {
     requireOpen(*state_);
     PlacedElement& canvas = elementOf(*state_, canvasKey, ElementKind::Canvas);
-    auto known = std::find_if(canvas.fills.begin(), canvas.fills.end(),
-                              [item](const auto& entry) { return entry.first == item; });
-    if (known == canvas.fills.end())
+    auto known = std::find_if(canvas.rectangles.begin(), canvas.rectangles.end(),
+                              [item](const CanvasRectangle& r) { return r.item == item; });
+    if (known == canvas.rectangles.end())
         fail("canvas " + inQuotes(canvasKey) + " has no item " + std::to_string(item) + " of ours");
-    if (known->second == colour) return;
+    if (known->fill == colour) return;
     interp_.needsSettle = true;
     tcl::run(interp_.tcl, {canvas.pathObject.get(), "itemconfigure", item, "-fill", colour});
-    known->second.assign(colour);
+    known->fill.assign(colour);
 }
 
 void Window::show() {

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "gui/event_command.h"
+#include "gui/named_fonts.h"
 #include "gui/selector_keys.h"
 #include "gui/scale.h"
 #include "gui/tcl/layer_error.h"
@@ -16,8 +17,6 @@ namespace {
 
 using tcl::Command;
 using tcl::Word;
-
-Tcl_Obj* fontWord(const Font& font) { return tcl::newList({font.family, font.points}); }
 
 const char* anchorOf(Justify justify) {
     switch (justify) {
@@ -83,11 +82,12 @@ private:
                         anchorOf(label.justify), "-justify", justifyOf(label.justify)};
         // ttk labels size by characters only; the height follows the text.
         if (label.size) command.add({"-width", label.size->width});
-        if (label.font) command.add({"-font", fontWord(*label.font)});
+        if (label.font) command.add({"-font", namedFont(interp_, *label.font)});
         if (label.wrapPixels) command.add({"-wraplength", px(*label.wrapPixels)});
         command.run(interp_.tcl);
         const std::size_t index = record(ElementKind::Label, label.key, path);
         window_.elements[index].text = label.caption;
+        if (label.wrapPixels) window_.elements[index].wrapPixels = *label.wrapPixels;
         if (!label.menu.empty()) attachMenu(path, index, label.menu);
     }
 
@@ -175,6 +175,7 @@ private:
         const std::size_t index = record(ElementKind::Canvas, canvas.key, path);
         PlacedElement& placed = window_.elements[index];
         placed.box = {pixels, canvas.bottomLeft, canvas.topRight};
+        placed.pixels = canvas.pixels;
         if (canvas.events && !canvas.key.empty()) {
             placed.sendsEvents = true;
             placed.eventName = canvas.key;
@@ -214,7 +215,7 @@ private:
         auto found = interp_.buttonStyles.find(id);
         if (found != interp_.buttonStyles.end()) return found->second;
         std::string style = "Tkrows" + std::to_string(interp_.buttonStyles.size() + 1) + ".TButton";
-        tcl::run(interp_.tcl, {"ttk::style", "configure", style, "-font", fontWord(font)});
+        tcl::run(interp_.tcl, {"ttk::style", "configure", style, "-font", namedFont(interp_, font)});
         interp_.buttonStyles.emplace(std::move(id), style);
         return style;
     }

@@ -23,6 +23,13 @@ namespace gui {
 
 std::string_view kindName(ElementKind kind);
 
+struct CanvasRectangle {
+    CanvasItem item;
+    Point a;
+    Point b;
+    std::string fill;
+};
+
 struct PlacedElement {
     ElementKind kind;
     std::string key;
@@ -36,9 +43,13 @@ struct PlacedElement {
     // Selector: the entry now chosen, kept up to date by a write trace on its
     // variable, so a read costs no Tcl call.
     std::string value;
-    // Canvas: its box and the fill last given to each item.
+    // Canvas: its box (in screen pixels), its size in pixels of ours, and
+    // each item with its corners in the box and the fill last given to it.
     CanvasBox box{};
-    std::vector<std::pair<CanvasItem, std::string>> fills;
+    Size pixels{};
+    std::vector<CanvasRectangle> rectangles;
+    // Label: its wrap width in pixels of ours; 0: it never wraps.
+    int wrapPixels = 0;
     // Label: its context menu's entries, and the menu's path once a right
     // click has made it (menus are made on first use: each costs memory).
     std::vector<MenuEntry> menu;
@@ -61,6 +72,7 @@ struct QueuedEvent {
 struct WindowState {
     int serial = 0;
     std::string path;
+    Size pixels{};  // of ours
     Tk_Window tkWindow = nullptr;
     std::vector<PlacedElement> elements;  // in layout order
     std::map<std::string, std::size_t, std::less<>> byKey;

@@ -9,6 +9,7 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -44,8 +45,27 @@ struct Placement {
 Placement windowPlacement(Tcl_Interp* interp);
 
 // Makes the platform's text rendering follow `scale` as layout does, before
-// any widget exists (`tk scaling` itself is set by the layer).
+// any widget exists and again when the scale changes (`tk scaling` itself is
+// set by the layer).
 void drawTextAtScale(Tcl_Interp* interp, double scale);
+
+// The desktop's DPI for a shown window changed (it was moved to another
+// monitor, or the user set another scale).
+struct ScaleChange {
+    double dpi = 96;
+    // The screen pixels a window (with its frame) may take there.
+    Size workArea{};
+    // Where the desktop wants the window now: its frame's top-left corner and
+    // its client area's size, in screen pixels. None: it stays where it is and
+    // the layer sizes it.
+    std::optional<ScreenArea> window{};
+};
+
+// From its first showing until it is destroyed, calls `changed` on Tk's
+// thread whenever the desktop's DPI for the toplevel changes, inside the
+// event that says so: what `changed` does is drawn in Tk's next redraw,
+// never a half-changed window. Once per toplevel.
+void followScaleChanges(Tk_Window toplevel, std::function<void(const ScaleChange&)> changed);
 
 // Throws Error for a title the window system cannot carry.
 void requireTitleFits(Tcl_Interp* interp, std::string_view title);

@@ -64,11 +64,15 @@ TEST_F(GuiLayout, ElementSettingsReachTheWidgets) {
                  {gui::Button{.caption = "Büyük", .size = gui::Size{10, 1}, .font = gui::Font{"Helvetica", 16},
                               .key = "-B-"}}}};
     gui::Window& w = open(layout);
+    // Fonts become named fonts, which Tk measures again when the scale changes.
+    const auto familyAndSize = [&](const std::string& font) {
+        return call({"font", "configure", font, "-family"}) + " " + call({"font", "configure", font, "-size"});
+    };
     const std::string right = w.pathOf("-R-");
     EXPECT_EQ(call({right, "cget", "-anchor"}), "e");
     EXPECT_EQ(call({right, "cget", "-justify"}), "right");
     EXPECT_EQ(call({right, "cget", "-width"}), "12");
-    EXPECT_EQ(call({right, "cget", "-font"}), "Helvetica 16");
+    EXPECT_EQ(familyAndSize(call({right, "cget", "-font"})), "Helvetica 16");
     EXPECT_EQ(call({w.pathOf("-C-"), "cget", "-anchor"}), "center");
     const std::string combo = w.pathOf("-S-");
     EXPECT_EQ(call({combo, "cget", "-state"}), "readonly");
@@ -76,7 +80,7 @@ TEST_F(GuiLayout, ElementSettingsReachTheWidgets) {
     EXPECT_EQ(call({combo, "get"}), "Turuncu");
     const std::string button = w.pathOf("-B-");
     EXPECT_EQ(call({button, "cget", "-width"}), "10");
-    EXPECT_EQ(call({"ttk::style", "lookup", call({button, "cget", "-style"}), "-font"}), "Helvetica 16");
+    EXPECT_EQ(familyAndSize(call({"ttk::style", "lookup", call({button, "cget", "-style"}), "-font"})), "Helvetica 16");
 }
 
 TEST_F(GuiLayout, ValuesListEveryKeyedSelectorAndTabGroupInLayoutOrder) {

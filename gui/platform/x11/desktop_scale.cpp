@@ -45,11 +45,35 @@ std::optional<double> screenDpi(int widthPixels, int widthMillimetres, int heigh
     return across;
 }
 
-double desktopDpi(Display* display, int screen) {
-    if (std::optional<double> xft = dpiFromSetting(XGetDefault(display, "Xft", "dpi"))) return *xft;
+namespace {
+
+double screenDpiOr96(Display* display, int screen) {
     return screenDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen), DisplayHeight(display, screen),
                      DisplayHeightMM(display, screen))
         .value_or(kBaseDpi);
+}
+
+}  // namespace
+
+double desktopDpi(Display* display, int screen) {
+    if (std::optional<double> xft = dpiFromSetting(XGetDefault(display, "Xft", "dpi"))) return *xft;
+    return screenDpiOr96(display, screen);
+}
+
+double currentDesktopDpi(Display* display, int screen) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<double> xft;
+    // The whole property, as Xlib reads it when it opens a display.
+    if (XGetWindowProperty(display, RootWindow(display, screen), XA_RESOURCE_MANAGER, 0, 100000000L, False,
+                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+        type == XA_STRING && format == 8 && data != nullptr)
+        xft = xftDpiFromResources(reinterpret_cast<const char*>(data));
+    if (data != nullptr) XFree(data);
+    return xft.value_or(screenDpiOr96(display, screen));
 }
 
 namespace {

@@ -31,6 +31,11 @@ std::optional<double> screenDpi(int widthPixels, int widthMillimetres, int heigh
 // else the DPI the screen reports from its size; else 96.
 double desktopDpi(_XDisplay* display, int screen);
 
+// The desktop's DPI as it is now: `Xft.dpi` read afresh from the root
+// window's RESOURCE_MANAGER property (the display's own database keeps what
+// it was when the display was opened), else the screen's, else 96.
+double currentDesktopDpi(_XDisplay* display, int screen);
+
 // Where windows may go: the window manager's work area for the current
 // desktop (_NET_WORKAREA), else the whole screen.
 ScreenArea workArea(_XDisplay* display, int screen);
