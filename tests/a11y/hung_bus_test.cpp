@@ -1,8 +1,10 @@
 // A bus that accepts the program's connection and never answers (its daemon
 // stopped, wedged or swapped out): the session bus itself, or the
-// accessibility bus that the launcher names while the status is on. The
-// window keeps answering keys, and Ctrl+Q takes it off the screen at once and
-// ends the program within a few seconds.
+// accessibility bus that the launcher names while the status is on, hung from
+// the start or only once it has answered the program's check of it (the
+// bridge's own connection is the one left waiting). The window keeps
+// answering keys, and Ctrl+Q takes it off the screen at once and ends the
+// program within a few seconds.
 #include "tests/a11y/a11y_program.h"
 
 #include "tests/support/mute_socket.h"
@@ -14,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class MuteBus { Session, Accessibility };
+enum class MuteBus { Session, Accessibility, AccessibilityAfterItsCheck };
 
 struct HungCase {
     std::string name;
@@ -26,7 +28,13 @@ class HungBus : public ProgramOnDesktop, public ::testing::WithParamInterface<Hu
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
-        ASSERT_TRUE(mute_.ok()) << mute_.failure();
+        // The check goes through to the shared session's accessibility bus.
+        mute_ = GetParam().mute == MuteBus::AccessibilityAfterItsCheck
+                    ? std::make_unique<testsupport::MuteSocket>(session_->accessibilityBusAddress(),
+                                                                std::vector{testsupport::Connection::Relayed},
+                                                                testsupport::Connection::Mute)
+                    : std::make_unique<testsupport::MuteSocket>();
+        ASSERT_TRUE(mute_->ok()) << mute_->failure();
     }
 
     bool windowShown() {
@@ -34,15 +42,15 @@ protected:
                      std::string(window::kWindowTitle)});
     }
 
-    testsupport::MuteSocket mute_;
+    std::unique_ptr<testsupport::MuteSocket> mute_;
     std::unique_ptr<testsupport::AtspiSession> standIn_;
 };
 
 TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
     if (GetParam().mute == MuteBus::Session) {
-        ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_.address()}}));
+        ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_->address()}}));
     } else {
-        standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_.address()});
+        standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_->address()});
         ASSERT_TRUE(standIn_->started()) << standIn_->failure();
         std::string why;
         ASSERT_TRUE(standIn_->setStatus(true, true, why)) << why;
@@ -50,7 +58,7 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
     }
     // Time to connect, read the status, ask for the accessibility bus and try it.
     program_->waitFor(2s);
-    ASSERT_TRUE(stillRunning());
+    ASSERT_TRUE(stillRunning()) << programErrors();
 
     // Real keys still work: the next tab, its lines copied.
     ASSERT_NO_FATAL_FAILURE(type({"Tab", "ctrl+Tab", "ctrl+c"}));
@@ -72,7 +80,8 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Mute, HungBus,
                          ::testing::Values(HungCase{"SessionBus", MuteBus::Session},
-                                           HungCase{"AccessibilityBus", MuteBus::Accessibility}),
+                                           HungCase{"AccessibilityBus", MuteBus::Accessibility},
+                                           HungCase{"AccessibilityBusAfterItsCheck", MuteBus::AccessibilityAfterItsCheck}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
