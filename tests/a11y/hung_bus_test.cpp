@@ -2,7 +2,8 @@
 // stopped, wedged or swapped out): the session bus itself, or the
 // accessibility bus that the launcher names while the status is on, hung from
 // the start or only once it has answered the program's check of it (the
-// bridge's own connection is the one left waiting). The window keeps
+// bridge's own connection is the one left waiting), also when the services
+// restart under a program already read. The window keeps
 // answering keys, and Ctrl+Q takes it off the screen at once and ends the
 // program within a few seconds.
 #include "tests/a11y/a11y_program.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class MuteBus { Session, Accessibility, AccessibilityAfterItsCheck };
+enum class MuteBus { Session, Accessibility, AccessibilityAfterItsCheck, AccessibilityAfterARestartAndItsCheck };
 
 struct HungCase {
     std::string name;
@@ -28,12 +29,22 @@ class HungBus : public ProgramOnDesktop, public ::testing::WithParamInterface<Hu
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
-        // The check goes through to the shared session's accessibility bus.
-        mute_ = GetParam().mute == MuteBus::AccessibilityAfterItsCheck
-                    ? std::make_unique<testsupport::MuteSocket>(session_->accessibilityBusAddress(),
-                                                                std::vector{testsupport::Connection::Relayed},
-                                                                testsupport::Connection::Mute)
-                    : std::make_unique<testsupport::MuteSocket>();
+        // The check goes through to a bus that answers it: the shared
+        // session's accessibility bus, or after the restart (which ends that
+        // one) its session bus.
+        switch (GetParam().mute) {
+            case MuteBus::AccessibilityAfterItsCheck:
+                mute_ = std::make_unique<testsupport::MuteSocket>(session_->accessibilityBusAddress(),
+                                                                  std::vector{testsupport::Connection::Relayed},
+                                                                  testsupport::Connection::Mute);
+                break;
+            case MuteBus::AccessibilityAfterARestartAndItsCheck:
+                mute_ = std::make_unique<testsupport::MuteSocket>(session_->sessionBusAddress(),
+                                                                  std::vector{testsupport::Connection::Relayed},
+                                                                  testsupport::Connection::Mute);
+                break;
+            default: mute_ = std::make_unique<testsupport::MuteSocket>(); break;
+        }
         ASSERT_TRUE(mute_->ok()) << mute_->failure();
     }
 
@@ -49,6 +60,13 @@ protected:
 TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
     if (GetParam().mute == MuteBus::Session) {
         ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_->address()}}));
+    } else if (GetParam().mute == MuteBus::AccessibilityAfterARestartAndItsCheck) {
+        std::string why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NE(findApplication(pid(), 20s), nullptr) << "the program never put its tree on the bus";
+        ASSERT_TRUE(session_->restartLauncher(testsupport::LauncherStandIn{mute_->address()}, why)) << why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
     } else {
         standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_->address()});
         ASSERT_TRUE(standIn_->started()) << standIn_->failure();
@@ -81,7 +99,9 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Mute, HungBus,
                          ::testing::Values(HungCase{"SessionBus", MuteBus::Session},
                                            HungCase{"AccessibilityBus", MuteBus::Accessibility},
-                                           HungCase{"AccessibilityBusAfterItsCheck", MuteBus::AccessibilityAfterItsCheck}),
+                                           HungCase{"AccessibilityBusAfterItsCheck", MuteBus::AccessibilityAfterItsCheck},
+                                           HungCase{"AccessibilityBusAfterARestartAndItsCheck",
+                                                    MuteBus::AccessibilityAfterARestartAndItsCheck}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -159,14 +159,15 @@ void Tree::opened() {
     DBusConnection* bus = opener_.finish();
     // A bus left behind, or one gone since: closed and let go, so that
     // libatspi opens the next one afresh rather than hand this one over.
-    if (bus != nullptr && (tried != wantedBus_ || !dbus_connection_get_is_connected(bus))) {
+    const bool leftBehind = tried != wantedBus_;
+    if (bus != nullptr && (leftBehind || !dbus_connection_get_is_connected(bus))) {
         dbus_connection_close(bus);
         dbus_connection_unref(bus);
-        if (tried != wantedBus_) {
-            advance();
-            return;
-        }
         bus = nullptr;
+    }
+    if (leftBehind) {
+        advance();
+        return;
     }
     // The bridge takes the connection libatspi keeps: nothing here waits.
     if (bus == nullptr || atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
