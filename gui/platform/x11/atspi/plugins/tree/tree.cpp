@@ -100,7 +100,7 @@ void Tree::announceStart(std::size_t window) {
     }
 }
 
-bool Tree::start(std::string& error) {
+void Tree::start() {
     theTree = this;
     auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = getRoot;
@@ -113,8 +113,7 @@ bool Tree::start(std::string& error) {
                                  applicationName_, "");
     makeObjects();
     acquired_ = g_main_context_acquire(g_main_context_default()) != FALSE;
-    if (!acquired_) error = "GLib's main context is taken";
-    return acquired_;
+    // Onto a bus once one is named (useBus).
 }
 
 void Tree::useBus(const std::string& address) {
@@ -259,11 +258,6 @@ extern "C" __attribute__((visibility("default"))) gui::platform::TreeBridge* tkr
     }
     gui::platform::atk::theToolkitVersion = toolkitVersion != nullptr ? toolkitVersion : "";
     auto tree = std::make_unique<gui::platform::atk::Tree>(*host, applicationName != nullptr ? applicationName : "");
-    std::string reason;
-    if (!tree->start(reason)) {
-        if (error != nullptr) *error = reason;
-        gui::platform::atk::theTree = nullptr;
-        return nullptr;
-    }
+    tree->start();
     return tree.release();
 }

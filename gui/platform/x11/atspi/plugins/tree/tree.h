@@ -62,7 +62,8 @@ public:
         theTree = nullptr;
     }
 
-    bool start(std::string& error);
+    // Its objects made; off the bus until useBus().
+    void start();
 
     const a11y::Node* nodeOf(std::size_t window, int node) const {
         if (window >= host_.windowCount()) return nullptr;
