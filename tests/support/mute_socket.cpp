@@ -65,7 +65,8 @@ int connectTo(const std::string& address) {
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+        // Never SIGPIPE: a peer that went away ends the relay, not the test.
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -131,6 +132,8 @@ void MuteSocket::serve() {
             break;
         }
         if (fds[0].revents != 0) break;
+        // Relays taken in this round were not polled: they wait for the next.
+        const std::size_t polled = relays.size();
         std::size_t next = 1;
         if (accepting) {
             if (fds[next].revents & POLLIN) {
@@ -153,8 +156,9 @@ void MuteSocket::serve() {
             }
             ++next;
         }
-        std::vector<std::pair<int, int>> open;
-        for (const auto& [client, bus] : relays) {
+        std::vector<std::pair<int, int>> open(relays.begin() + static_cast<std::ptrdiff_t>(polled), relays.end());
+        for (std::size_t r = 0; r < polled; ++r) {
+            const auto [client, bus] = relays[r];
             bool alive = true;
             for (const auto& [from, to] : {std::pair{client, bus}, std::pair{bus, client}}) {
                 const short events = fds[next++].revents;
