@@ -1,8 +1,11 @@
 // A bus that accepts the program's connection and never answers (its daemon
 // stopped, wedged or swapped out): the session bus itself, or the
-// accessibility bus that the launcher names while the status is on. The
-// window keeps answering keys, and Ctrl+Q takes it off the screen at once and
-// ends the program within a few seconds.
+// accessibility bus that the launcher names while the status is on, hung from
+// the start or only once it has answered the program's check of it (the
+// bridge's own connection is the one left waiting), also when the services
+// restart under a program already read. The window keeps
+// answering keys, and Ctrl+Q takes it off the screen at once and ends the
+// program within a few seconds.
 #include "tests/a11y/a11y_program.h"
 
 #include "tests/support/mute_socket.h"
@@ -14,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class MuteBus { Session, Accessibility };
+enum class MuteBus { Session, Accessibility, AccessibilityAfterItsCheck, AccessibilityAfterARestartAndItsCheck };
 
 struct HungCase {
     std::string name;
@@ -26,7 +29,23 @@ class HungBus : public ProgramOnDesktop, public ::testing::WithParamInterface<Hu
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
-        ASSERT_TRUE(mute_.ok()) << mute_.failure();
+        // The check goes through to a bus that answers it: the shared
+        // session's accessibility bus, or after the restart (which ends that
+        // one) its session bus.
+        switch (GetParam().mute) {
+            case MuteBus::AccessibilityAfterItsCheck:
+                mute_ = std::make_unique<testsupport::MuteSocket>(session_->accessibilityBusAddress(),
+                                                                  std::vector{testsupport::Connection::Relayed},
+                                                                  testsupport::Connection::Mute);
+                break;
+            case MuteBus::AccessibilityAfterARestartAndItsCheck:
+                mute_ = std::make_unique<testsupport::MuteSocket>(session_->sessionBusAddress(),
+                                                                  std::vector{testsupport::Connection::Relayed},
+                                                                  testsupport::Connection::Mute);
+                break;
+            default: mute_ = std::make_unique<testsupport::MuteSocket>(); break;
+        }
+        ASSERT_TRUE(mute_->ok()) << mute_->failure();
     }
 
     bool windowShown() {
@@ -34,15 +53,22 @@ protected:
                      std::string(window::kWindowTitle)});
     }
 
-    testsupport::MuteSocket mute_;
+    std::unique_ptr<testsupport::MuteSocket> mute_;
     std::unique_ptr<testsupport::AtspiSession> standIn_;
 };
 
 TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
     if (GetParam().mute == MuteBus::Session) {
-        ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_.address()}}));
+        ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_->address()}}));
+    } else if (GetParam().mute == MuteBus::AccessibilityAfterARestartAndItsCheck) {
+        std::string why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NE(findApplication(pid(), 20s), nullptr) << "the program never put its tree on the bus";
+        ASSERT_TRUE(session_->restartLauncher(testsupport::LauncherStandIn{mute_->address()}, why)) << why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
     } else {
-        standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_.address()});
+        standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_->address()});
         ASSERT_TRUE(standIn_->started()) << standIn_->failure();
         std::string why;
         ASSERT_TRUE(standIn_->setStatus(true, true, why)) << why;
@@ -50,7 +76,7 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
     }
     // Time to connect, read the status, ask for the accessibility bus and try it.
     program_->waitFor(2s);
-    ASSERT_TRUE(stillRunning());
+    ASSERT_TRUE(stillRunning()) << programErrors();
 
     // Real keys still work: the next tab, its lines copied.
     ASSERT_NO_FATAL_FAILURE(type({"Tab", "ctrl+Tab", "ctrl+c"}));
@@ -72,7 +98,10 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Mute, HungBus,
                          ::testing::Values(HungCase{"SessionBus", MuteBus::Session},
-                                           HungCase{"AccessibilityBus", MuteBus::Accessibility}),
+                                           HungCase{"AccessibilityBus", MuteBus::Accessibility},
+                                           HungCase{"AccessibilityBusAfterItsCheck", MuteBus::AccessibilityAfterItsCheck},
+                                           HungCase{"AccessibilityBusAfterARestartAndItsCheck",
+                                                    MuteBus::AccessibilityAfterARestartAndItsCheck}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

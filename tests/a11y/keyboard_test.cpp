@@ -3,6 +3,9 @@
 // picking from a selector's list, with the new result read out through the
 // selector's description while the focus stays on it.
 #include "tests/a11y/a11y_program.h"
+
+#include <csignal>
+
 #include "window/window_layout.h"
 
 namespace a11ytest {
@@ -300,6 +303,62 @@ TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) 
     for (const HeardKey& key : heard)
         seen.push_back(std::string(key.type == ATSPI_KEY_PRESSED_EVENT ? "press " : "release ") + key.text);
     EXPECT_EQ(seen, (std::vector<std::string>{"press Down", "release Down", "press Tab", "release Tab"}));
+}
+
+}  // namespace
+}  // namespace a11ytest
+
+namespace a11ytest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While the registry is stopped the bridge gives up on each key within about
+// a second, so no key stalls long by itself; judged over the keys, the stall
+// makes the window take its keys back after a bounded wait instead of a
+// second at every key, and keys typed at once are acted on within seconds.
+TEST_F(ProgramKeys, AStoppedRegistryHoldsTheKeysOnlyBriefly) {
+    ReadTab tab;
+    ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1}, tab));
+    ASSERT_TRUE(tool({"xdotool", "windowactivate", "--sync", windowId_}));
+
+    // A screen reader listening for keys: the bridge asks the registry about each one.
+    std::vector<HeardKey> heard;
+    AtspiDeviceListener* listener = atspi_device_listener_new(onKeystroke, &heard, nullptr);
+    const AtspiKeyMaskType noModifiers = 0;
+    const AtspiKeyEventMask types = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
+    GError* error = nullptr;
+    atspi_register_keystroke_listener(listener, nullptr, noModifiers, types,
+                                      static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
+                                                                            ATSPI_KEYLISTENER_CANCONSUME),
+                                      &error);
+    ASSERT_EQ(error, nullptr) << error->message;
+    ASSERT_NO_FATAL_FAILURE(typeAnswering({"shift"}));
+    ASSERT_TRUE(eventually([&] { return !heard.empty(); })) << "the listener heard no key";
+
+    const pid_t registry = session_->registryPid();
+    ASSERT_GT(registry, 0);
+    ASSERT_EQ(kill(registry, SIGSTOP), 0);
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> resume(&registry,
+                                                                       [](const pid_t* p) { kill(*p, SIGCONT); });
+    // Ten keys that leave the result lines as they are, then the copy.
+    const auto typed = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(type({"shift", "shift", "shift", "shift", "shift", "shift", "shift", "shift", "shift",
+                                  "shift", "ctrl+c"}));
+    const auto lines = resultLines(core::BandScheme::Bands4, defaultColours(core::BandScheme::Bands4));
+    const std::string expected = lines.first + "\n" + lines.second;
+    std::string pasted;
+    EXPECT_TRUE(eventually([&] { return tool({"xclip", "-o", "-selection", "clipboard"}, &pasted) && pasted == expected; },
+                           30s))
+        << "pasted: " << pasted;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - typed);
+    std::cout << "the copy was acted on " << waited.count() << " ms after the keys began\n";
+    // The README's bound: a second of stall and the key that crossed it, with room for a loaded machine.
+    EXPECT_LT(waited, 6s) << "the keys waited " << waited.count() << " ms on the stopped registry";
+
+    kill(registry, SIGCONT);
+    atspi_deregister_keystroke_listener(listener, nullptr, noModifiers, types, nullptr);
+    g_object_unref(listener);
 }
 
 }  // namespace

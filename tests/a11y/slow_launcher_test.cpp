@@ -3,7 +3,9 @@
 // stderr rather than resolve its name), or that fails the first read of the
 // status: the program asks again, with a growing pause, for as long as the
 // status stays on, and puts its tree on the bus once the launcher names one
-// that answers; also when the status was turned off and on in between.
+// that answers; also when the status was turned off and on in between. A bus
+// that answers the program's check and then turns the bridge away once is
+// tried again, and the tree goes onto it.
 #include "tests/a11y/a11y_program.h"
 
 #include "tests/support/mute_socket.h"
@@ -15,7 +17,7 @@ using namespace std::chrono_literals;
 
 // What the stand-in launcher first answers instead of the shared session's
 // accessibility bus, and when.
-enum class FirstAnswer { Late, DeadBus, MuteBus, RemoteBus, StatusReadFails };
+enum class FirstAnswer { Late, DeadBus, MuteBus, RemoteBus, StatusReadFails, BusTurnsTheBridgeAwayOnce };
 
 struct SlowCase {
     std::string name;
@@ -30,6 +32,11 @@ class SlowLauncher : public ProgramOnDesktop, public ::testing::WithParamInterfa
 TEST_P(SlowLauncher, TreeAppearsOnceTheLauncherNamesAWorkingBus) {
     testsupport::MuteSocket mute;
     ASSERT_TRUE(mute.ok()) << mute.failure();
+    // The check's connection let through, the bridge's dropped, later ones let through.
+    testsupport::MuteSocket turnsAwayOnce(session_->accessibilityBusAddress(),
+                                          {testsupport::Connection::Relayed, testsupport::Connection::Dropped},
+                                          testsupport::Connection::Relayed);
+    ASSERT_TRUE(turnsAwayOnce.ok()) << turnsAwayOnce.failure();
     testsupport::LauncherStandIn standIn{session_->accessibilityBusAddress()};
     switch (GetParam().first) {
         // Longer than any one wait for an answer may block a window.
@@ -38,6 +45,7 @@ TEST_P(SlowLauncher, TreeAppearsOnceTheLauncherNamesAWorkingBus) {
         case FirstAnswer::MuteBus: standIn.firstAnswer = mute.address(); break;
         case FirstAnswer::RemoteBus: standIn.firstAnswer = "tcp:host=direnc-test.invalid,port=4"; break;
         case FirstAnswer::StatusReadFails: standIn.failedStatusReads = 1; break;
+        case FirstAnswer::BusTurnsTheBridgeAwayOnce: standIn.answer = turnsAwayOnce.address(); break;
     }
     testsupport::AtspiSession launcher(standIn);
     ASSERT_TRUE(launcher.started()) << launcher.failure();
@@ -49,7 +57,9 @@ TEST_P(SlowLauncher, TreeAppearsOnceTheLauncherNamesAWorkingBus) {
         ASSERT_TRUE(launcher.setStatus(false, false, why)) << why;
         ASSERT_TRUE(launcher.setStatus(true, true, why)) << why;
     }
-    app_ = findApplication(pid(), 20s);
+    // A relayed connection is this process's, as the bus sees it.
+    const bool relayed = GetParam().first == FirstAnswer::BusTurnsTheBridgeAwayOnce;
+    app_ = findApplication(relayed ? getpid() : pid(), 20s);
     ASSERT_NE(app_, nullptr) << "no application on the accessibility bus 20 s after the start";
     EXPECT_TRUE(stillRunning());
     const std::string errors = programErrors();
@@ -67,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(FirstAnswer, SlowLauncher,
                                            SlowCase{"NamesAMuteBus", FirstAnswer::MuteBus, false},
                                            SlowCase{"NamesABusOnAnotherHost", FirstAnswer::RemoteBus, false,
                                                     "\"tcp:host=direnc-test.invalid,port=4\" is not a local socket"},
-                                           SlowCase{"FailsTheFirstReadOfTheStatus", FirstAnswer::StatusReadFails, false}),
+                                           SlowCase{"FailsTheFirstReadOfTheStatus", FirstAnswer::StatusReadFails, false},
+                                           SlowCase{"NamesABusThatTurnsTheBridgeAwayOnce",
+                                                    FirstAnswer::BusTurnsTheBridgeAwayOnce, false}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

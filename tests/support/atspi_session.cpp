@@ -292,6 +292,17 @@ bool AtspiSession::restartLauncher(std::string& why) {
     return true;
 }
 
+bool AtspiSession::restartLauncher(const LauncherStandIn& standIn, std::string& why) {
+    registryPid();
+    stopLauncher();
+    standIn_ = standIn;
+    if (!startLauncher()) {
+        why = failure_;
+        return false;
+    }
+    return true;
+}
+
 void AtspiSession::stopAll() {
     // Registries nobody asked about, started by the bus and come back here.
     for (pid_t pid : childrenNamed(getpid(), "at-spi2-registr")) endProcess(pid);

@@ -77,6 +77,8 @@ public:
     // launcher, its bus and the registry are ended and a new launcher takes
     // org.a11y.Bus, with a new bus at a new address and the status off.
     bool restartLauncher(std::string& why);
+    // The same, with a stand-in (launcher_standin) in the new launcher's place.
+    bool restartLauncher(const LauncherStandIn& standIn, std::string& why);
 
     // Runs gdbus with this session's environment; its output, or empty with
     // the reason in `why`. The words are views, not a temporary vector of

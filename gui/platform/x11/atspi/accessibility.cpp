@@ -3,18 +3,19 @@
 #include <tcl.h>
 #include <tk.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "gui/platform/x11/atspi/key_stall.h"
 #include "gui/platform/x11/atspi/plugin_api.h"
 #include "gui/platform/x11/atspi/plugins.h"
+#include "gui/platform/x11/atspi/tree_start.h"
 #include "gui/platform/x11/key_events.h"
 #include "gui/platform/x11/poll_notifier.h"
 #include "gui/tcl/layer_error.h"
-#include "gui/tcl/scoped_env.h"
 
 namespace gui::platform {
 namespace {
@@ -41,6 +42,7 @@ public:
     a11y::Extents extents(std::size_t window, int node) override { return windows_.extents(window, node); }
     void act(std::size_t window, int node) override { windows_.act(window, node); }
     void select(std::size_t window, int node, int child) override { windows_.select(window, node, child); }
+    void joinedBus() override { windows_.changed(); }
 
 private:
     static void onStatus(void* data, bool enabled) noexcept;
@@ -49,21 +51,18 @@ private:
     static void onStartTree(ClientData data) noexcept;
     void service();
     void dropWatch();
-    void startTree(const std::string& address);
-    void moveTree(const std::string& address);
+    void queueTreeStart();
+    void startTree();
     void stop();
 
     AccessibleWindows& windows_;
     StatusWatch* watch_ = nullptr;
     int watchedFd_ = -1;
-    bool wanted_ = false;
-    bool treeStartPending_ = false;
-    bool treeFailed_ = false;
-    bool treeStuck_ = false;  // the bridge could not follow a restart of the services
-    std::string readyBus_;  // the last bus that answered, named by the launcher
-    std::string treeBus_;   // the bus the tree is on
+    TreeStartOrder order_;
+    bool treeStartQueued_ = false;
+    bool treeFailed_ = false;  // the tree plugin could not be loaded or started, said once
     TreeBridge* tree_ = nullptr;
-    std::chrono::steady_clock::time_point keysPausedUntil_{};
+    KeyStallJudge keys_;
 };
 
 // A plain pointer, not a static object: the layer may stop it from a static
@@ -99,39 +98,42 @@ void Accessibility::service() {
 
 void Accessibility::onReady(ClientData data, int) noexcept { static_cast<Accessibility*>(data)->service(); }
 
-void Accessibility::onStatus(void* data, bool enabled) noexcept { static_cast<Accessibility*>(data)->wanted_ = enabled; }
+void Accessibility::onStatus(void* data, bool enabled) noexcept {
+    auto& self = *static_cast<Accessibility*>(data);
+    if (self.order_.statusRead(enabled)) self.queueTreeStart();
+}
 
-// Started from the loop, not from inside the watch's own dispatch.
 void Accessibility::onBusReady(void* data, const char* address) noexcept {
     auto& self = *static_cast<Accessibility*>(data);
     try {
-        self.readyBus_ = address;
-    } catch (const std::exception&) {
-        return;
+        if (self.order_.busReady(address)) self.queueTreeStart();
+    } catch (const std::exception& e) {
+        report(std::string("the accessibility bus is not followed: ") + e.what());
     }
-    if (!self.treeStartPending_) {
-        self.treeStartPending_ = true;
-        Tcl_DoWhenIdle(onStartTree, &self);
-    }
+}
+
+// Started from the loop, not from inside the watch's own dispatch.
+void Accessibility::queueTreeStart() {
+    treeStartQueued_ = true;
+    Tcl_DoWhenIdle(onStartTree, this);
 }
 
 void Accessibility::onStartTree(ClientData data) noexcept {
     auto& self = *static_cast<Accessibility*>(data);
-    self.treeStartPending_ = false;
+    self.treeStartQueued_ = false;
     try {
-        if (self.tree_ == nullptr) {
-            self.startTree(self.readyBus_);
-        } else if (self.readyBus_ != self.treeBus_) {
-            self.moveTree(self.readyBus_);
-        }
+        const std::optional<std::string> bus = self.order_.due();
+        if (!bus) return;
+        if (self.tree_ == nullptr) self.startTree();
+        if (self.tree_ != nullptr) self.tree_->useBus(*bus);
     } catch (const std::exception& e) {
         self.treeFailed_ = true;
         report(std::string("no accessibility tree: ") + e.what());
     }
 }
 
-void Accessibility::startTree(const std::string& address) {
-    if (tree_ != nullptr || treeFailed_ || !wanted_ || address.empty()) return;
+void Accessibility::startTree() {
+    if (tree_ != nullptr || treeFailed_) return;
     std::string error;
     auto start = reinterpret_cast<StartTreeEntry>(loadPluginEntry(kTreePlugin, kTreeEntry, error));
     if (start == nullptr) {
@@ -140,63 +142,34 @@ void Accessibility::startTree(const std::string& address) {
         return;
     }
     windows_.attachAll();
-    {
-        // The bridge takes the bus from here rather than from the X server.
-        const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
-        const std::string name =
-            windows_.windowCount() == 0 ? std::string() : windows_.model(0).nodes[a11y::Model::kApplication].name;
-        tree_ = start(this, name.c_str(), TK_PATCH_LEVEL, &error);
-    }
+    const std::string name =
+        windows_.windowCount() == 0 ? std::string() : windows_.model(0).nodes[a11y::Model::kApplication].name;
+    tree_ = start(this, name.c_str(), TK_PATCH_LEVEL, &error);
     if (tree_ == nullptr) {
         treeFailed_ = true;
         report("no accessibility tree: " + error);
         return;
     }
-    treeBus_ = address;
     foldIntoNotifier(tree_);
     windows_.changed();
 }
 
-// The services restarted: the old bus is gone, the new one has answered.
-void Accessibility::moveTree(const std::string& address) {
-    if (treeStuck_) return;
-    std::string error;
-    bool moved = false;
-    {
-        const ScopedEnv bus("AT_SPI_BUS_ADDRESS", address);
-        moved = tree_->moveToNewBus(error);
-    }
-    if (!moved) {
-        treeStuck_ = true;  // said once
-        report("the accessibility services restarted, and the tree cannot follow them to their new bus (" + error +
-               "): restart the program to be read again");
-        return;
-    }
-    treeBus_ = address;
-    windows_.changed();
-}
-
-// The bridge asks the registry, and through it every screen reader, about
-// each key and waits for the answer: normally a few milliseconds, but up to
-// the bus's time-out of 9 s when a listener hangs. After one such stall the
-// window takes its keys back for a while rather than stall at every key.
+// Keys wait on the screen reader's answer; a stall judged over the keys
+// makes the window take them back for a while (key_stall.h).
 bool Accessibility::forwardKey(const KeyEvent& key) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kStall = std::chrono::seconds(1);
-    constexpr auto kPause = std::chrono::seconds(30);
     if (tree_ == nullptr) return false;
-    const auto start = Clock::now();
-    if (start < keysPausedUntil_) return false;
+    const auto start = KeyStallJudge::Clock::now();
+    if (!keys_.keysGo(start)) return false;
     const bool kept = tree_->keyEvent(key);
-    const auto end = Clock::now();
-    if (end - start > kStall) keysPausedUntil_ = end + kPause;
+    keys_.answered(start, KeyStallJudge::Clock::now());
     return kept;
 }
 
 void Accessibility::stop() {
     dropWatch();
-    if (treeStartPending_) Tcl_CancelIdleCall(onStartTree, this);
-    treeStartPending_ = false;
+    if (treeStartQueued_) Tcl_CancelIdleCall(onStartTree, this);
+    treeStartQueued_ = false;
+    order_.cancelled();
     if (tree_ != nullptr) {
         foldIntoNotifier(nullptr);
         delete tree_;  // takes the tree off the bus; nothing names the models after it

@@ -46,6 +46,8 @@ public:
     // or list, later in the loop, as the user's own click or pick would.
     virtual void act(std::size_t window, int node) = 0;
     virtual void select(std::size_t window, int node, int child) = 0;
+    // The tree went onto the bus (again, after a restart of the services).
+    virtual void joinedBus() = 0;
 };
 
 // The tree on the accessibility bus. It listens to every model of the host;
@@ -54,10 +56,12 @@ class TreeBridge : public FoldedSource {
 public:
     // A window was added to or removed from the host.
     virtual void windowsChanged() = 0;
-    // The accessibility services restarted: the tree leaves the old bus for
-    // the one AT_SPI_BUS_ADDRESS names now. False, with the reason, when the
-    // bridge could not be started again.
-    virtual bool moveToNewBus(std::string& error) = 0;
+    // An accessibility bus answered: the tree goes onto it, leaving the one
+    // it is on for another. The connection is opened where a hung bus cannot
+    // hold the loop, and one that fails is tried again after a growing pause
+    // until it succeeds or another bus is named. Naming the bus it is on, or
+    // is trying, again changes nothing.
+    virtual void useBus(const std::string& address) = 0;
     // A key pressed or released in one of the host's windows, before the
     // window acts on it; true when an assistive technology kept it for
     // itself, and the window must not act on it.
@@ -71,7 +75,8 @@ extern "C" {
 // nullptr when the session bus cannot be reached.
 using OpenStatusWatchEntry = gui::platform::StatusWatch* (*)(const char* sessionAddress,
                                                          const gui::platform::WatchCallbacks& callbacks, void* context);
-// nullptr, with the reason in `error`, when the bridge does not start.
+// The tree, off the bus until it is named one; nullptr, with the reason in
+// `error`, when it cannot be made.
 using StartTreeEntry = gui::platform::TreeBridge* (*)(gui::platform::TreeHost* host,
                                                    const char* applicationName, const char* toolkitVersion,
                                                    std::string* error);

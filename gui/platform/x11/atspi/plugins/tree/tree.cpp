@@ -1,13 +1,17 @@
 #include "gui/platform/x11/atspi/plugins/tree/tree.h"
 
 #include <atk-bridge.h>
+#include <glib-unix.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/platform/x11/atspi/plugins/tree/keys.h"
 #include "gui/platform/x11/atspi/plugins/tree/object_kinds.h"
+#include "gui/tcl/layer_error.h"
 
 namespace gui::platform::atk {
 
@@ -103,7 +107,7 @@ void Tree::announceStart(std::size_t window) {
     }
 }
 
-bool Tree::start(std::string& error) {
+void Tree::start() {
     theTree = this;
     auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = getRoot;
@@ -116,27 +120,105 @@ bool Tree::start(std::string& error) {
                                  applicationName_, "");
     makeObjects();
     acquired_ = g_main_context_acquire(g_main_context_default()) != FALSE;
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
-        error = "the AT-SPI bridge did not start";
-        return false;
+    // Onto a bus once one is named (useBus).
+}
+
+void Tree::useBus(const std::string& address) {
+    if (address == wantedBus_ && (bridgeOn_ || opener_.busy() || retryTimer_ != 0)) return;
+    wantedBus_ = address;
+    pauseMs_ = kFirstPauseMs;
+    if (retryTimer_ != 0) g_source_remove(retryTimer_);
+    retryTimer_ = 0;
+    advance();
+}
+
+// On the services' restart the bridge is stopped and started again on the
+// new bus, with the same root. A thread still waiting on a hung bus is waited
+// for: it ends when that bus goes away.
+void Tree::advance() {
+    if (opener_.busy() || wantedBus_.empty()) return;
+    if (bridgeOn_ && onBus_ == wantedBus_) return;
+    if (bridgeOn_) {
+        atk_bridge_adaptor_cleanup();
+        bridgeOn_ = false;
+        onBus_.clear();
+    }
+    if (!opener_.start(wantedBus_)) {
+        failed(wantedBus_);
+        return;
+    }
+    openedWatch_ = g_unix_fd_add(opener_.fd(), G_IO_IN, onOpened, this);
+    slowTimer_ = g_timeout_add(kSlowOpeningMs, onSlow, this);
+}
+
+gboolean Tree::onOpened(gint, GIOCondition, gpointer tree) {
+    auto* self = static_cast<Tree*>(tree);
+    self->openedWatch_ = 0;
+    self->opened();
+    return G_SOURCE_REMOVE;
+}
+
+void Tree::opened() {
+    if (slowTimer_ != 0) g_source_remove(slowTimer_);
+    slowTimer_ = 0;
+    const std::string tried = opener_.address();
+    DBusConnection* bus = opener_.finish();
+    // A bus left behind, or one gone since: closed and let go, so that
+    // libatspi opens the next one afresh rather than hand this one over.
+    const bool leftBehind = tried != wantedBus_;
+    if (bus != nullptr && (leftBehind || !dbus_connection_get_is_connected(bus))) {
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        bus = nullptr;
+    }
+    if (leftBehind) {
+        advance();
+        return;
+    }
+    // The bridge takes the connection libatspi keeps: nothing here waits.
+    if (bus == nullptr || atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+        failed(tried);
+        return;
     }
     bridgeOn_ = true;
+    onBus_ = tried;
+    pauseMs_ = kFirstPauseMs;
+    saidFailed_.clear();
     // Only once the bridge has put the application on the desktop (its first
     // turns of the loop): a screen reader drops events of an application it
     // does not know yet.
     g_timeout_add(kAnnounceDelayMs, announceAll, this);
-    return true;
+    host_.joinedBus();
 }
 
-// The bridge is stopped and started again: it connects to the bus that
-// AT_SPI_BUS_ADDRESS names now and registers the same root there.
-bool Tree::moveToNewBus(std::string& error) {
-    atk_bridge_adaptor_cleanup();
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
-        error = "the AT-SPI bridge did not start again";
-        return false;
+void Tree::failed(const std::string& address) {
+    if (address != saidFailed_) {
+        saidFailed_ = address;
+        std::fprintf(stderr, "%.*s: the accessibility bus \"%s\" did not let the tree in; it is tried again\n",
+                     static_cast<int>(kLayerName.size()), kLayerName.data(), address.c_str());
     }
-    return true;
+    retryTimer_ = g_timeout_add(pauseMs_, onRetry, this);
+    pauseMs_ = std::min(pauseMs_ * 2, kLongestPauseMs);
+}
+
+gboolean Tree::onRetry(gpointer tree) {
+    auto* self = static_cast<Tree*>(tree);
+    self->retryTimer_ = 0;
+    self->advance();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean Tree::onSlow(gpointer tree) {
+    auto* self = static_cast<Tree*>(tree);
+    self->slowTimer_ = 0;
+    if (self->opener_.busy() && self->opener_.address() != self->saidFailed_) {
+        self->saidFailed_ = self->opener_.address();
+        std::fprintf(stderr,
+                     "%.*s: the accessibility bus \"%s\" lets the tree connect but does not answer; the tree waits "
+                     "for it\n",
+                     static_cast<int>(kLayerName.size()), kLayerName.data(), self->saidFailed_.c_str());
+    }
+    return G_SOURCE_REMOVE;
 }
 
 gboolean Tree::announceAll(gpointer data) {
@@ -177,18 +259,12 @@ void Tree::dispatch(std::span<pollfd> fds) {
 
 extern "C" __attribute__((visibility("default"))) gui::platform::TreeBridge* tkrows_start_tree(
     gui::platform::TreeHost* host, const char* applicationName, const char* toolkitVersion, std::string* error) {
-    // The bridge takes the bus from AT_SPI_BUS_ADDRESS, which the program sets around this call.
     if (gui::platform::atk::theTree != nullptr) {
         if (error != nullptr) *error = "the accessibility tree was already started";
         return nullptr;
     }
     gui::platform::atk::theToolkitVersion = toolkitVersion != nullptr ? toolkitVersion : "";
     auto tree = std::make_unique<gui::platform::atk::Tree>(*host, applicationName != nullptr ? applicationName : "");
-    std::string reason;
-    if (!tree->start(reason)) {
-        if (error != nullptr) *error = reason;
-        gui::platform::atk::theTree = nullptr;
-        return nullptr;
-    }
+    tree->start();
     return tree.release();
 }

@@ -15,6 +15,7 @@
 #include "gui/a11y/model.h"
 #include "gui/platform/x11/atspi/plugin_api.h"
 #include "gui/platform/x11/atspi/plugins/tree/accessible.h"
+#include "gui/platform/x11/atspi/plugins/tree/bus_opener.h"
 
 namespace gui::platform::atk {
 
@@ -51,6 +52,9 @@ public:
     // them down while a client still held objects made a newer bridge free
     // its registry twice and abort the program on its way out.
     ~Tree() override {
+        for (guint source : {openedWatch_, retryTimer_, slowTimer_}) {
+            if (source != 0) g_source_remove(source);
+        }
         if (acquired_) g_main_context_release(g_main_context_default());
         for (std::size_t w = 0; w < objects_.size() && w < host_.windowCount(); ++w) host_.model(w).listener = nullptr;
         static auto* const keptToTheEnd = new std::vector<std::vector<AtkObject*>>();
@@ -59,7 +63,8 @@ public:
         theTree = nullptr;
     }
 
-    bool start(std::string& error);
+    // Its objects made; off the bus until useBus().
+    void start();
 
     const a11y::Node* nodeOf(std::size_t window, int node) const {
         if (window >= host_.windowCount()) return nullptr;
@@ -83,7 +88,7 @@ public:
 
     // TreeBridge
     void windowsChanged() override { makeObjects(); }
-    bool moveToNewBus(std::string& error) override;
+    void useBus(const std::string& address) override;
     bool keyEvent(const gui::platform::KeyEvent& key) override;
 
 private:
@@ -91,6 +96,19 @@ private:
     void announceStart(std::size_t window);
     static gboolean announceAll(gpointer tree);
     static constexpr guint kAnnounceDelayMs = 300;
+
+    // Onto the bus last named, through the opener; each failure is tried
+    // again after a pause that doubles, as the status watch's does.
+    void advance();
+    void opened();
+    void failed(const std::string& address);
+    static gboolean onOpened(gint fd, GIOCondition condition, gpointer tree);
+    static gboolean onRetry(gpointer tree);
+    static gboolean onSlow(gpointer tree);
+    static constexpr guint kFirstPauseMs = 500;
+    static constexpr guint kLongestPauseMs = 60'000;
+    // An opening that takes this long is said once: the bus is likely hung.
+    static constexpr guint kSlowOpeningMs = 10'000;
 
     TreeHost& host_;
     std::string applicationName_;
@@ -102,6 +120,14 @@ private:
     gint maxPriority_ = 0;
     bool acquired_ = false;
     bool bridgeOn_ = false;
+    BusOpener opener_;
+    std::string wantedBus_;  // the bus last named
+    std::string onBus_;      // the bus the bridge is on, while it is
+    guint openedWatch_ = 0;
+    guint retryTimer_ = 0;
+    guint slowTimer_ = 0;
+    guint pauseMs_ = kFirstPauseMs;
+    std::string saidFailed_;  // the bus whose failure was said, said once
 };
 
 
