@@ -7,29 +7,16 @@
 # window started at 144 DPI, the strip 1.5 times its size; told 96 again,
 # it is the window it started as.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 exe=$1
 helper=$2
 title="Direnç Renk Seçimi"
-for tool in wine xdotool Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine xdotool Xvfb
 [ -f "$exe" ] || fail "no program at $exe: run scripts/build-windows.sh"
 
-work=$(mktemp -d "$root/build/windows/dpi-change-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-end=$((SECONDS + 20))
-until [ -s "$work/display" ]; do [ $SECONDS -lt $end ] || fail "Xvfb did not start"; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+test_work dpi-change-test
+start_xvfb "$work"
 
 rects() { wine "$helper" "$title" rects 2>>"$work/helper.log" </dev/null | tr -d '\r'; }
 
@@ -38,11 +25,7 @@ start() {
     wine_stop
     wine_set_dpi "$1"
     wine "$exe" >"$work/program.log" 2>&1 </dev/null &
-    local end=$((SECONDS + 90))
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || { show_log "$work/program.log"; fail "no window at $1 DPI"; }
-        sleep 0.2
-    done
+    wait_for 90 find_window || { show_log "$work/program.log"; fail "no window at $1 DPI"; }
     sleep 2
 }
 

@@ -7,9 +7,7 @@
 # which adds up down the rows and in what holds them. TABLE is the Linux build's layout
 # (tests/window/window_geometry_96dpi.txt, kept current by the Linux tests).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/tests/packaging/common.sh"
-source "$root/scripts/windows/wine.sh"
+source "$(dirname "$0")/lib.sh"
 
 exe=$1
 helper=$2
@@ -17,32 +15,17 @@ table=$3
 title="Direnç Renk Seçimi"
 size_tolerance=3   # widths
 place_tolerance=8  # places and heights
-for tool in wine xdotool Xvfb; do need_tool "$tool" "$tool"; done
+need_tools wine xdotool Xvfb
 [ -f "$exe" ] || fail "no program at $exe: run scripts/build-windows.sh"
 [ -f "$table" ] || fail "no table at $table"
 
-work=$(mktemp -d "$root/build/windows/same-window-test.XXXXXX")
-cleanup() {
-    wine_stop
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-end=$((SECONDS + 20))
-until [ -s "$work/display" ]; do [ $SECONDS -lt $end ] || fail "Xvfb did not start"; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+test_work same-window-test
+start_xvfb "$work"
 
 wine_prefix "$work/prefix"
 wine_set_dpi 96
 wine "$exe" >"$work/program.log" 2>&1 </dev/null &
-end=$((SECONDS + 90))
-until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || { show_log "$work/program.log"; fail "no window"; }
-    sleep 0.2
-done
+wait_for 90 find_window || { show_log "$work/program.log"; fail "no window"; }
 sleep 2
 wine "$helper" "$title" rects </dev/null 2>"$work/helper.log" | tr -d '\r' | awk '$1 == "child" { print $2, $3, $4, $5 }' \
     >"$work/windows" || fail "the widgets could not be read: $(cat "$work/helper.log")"
