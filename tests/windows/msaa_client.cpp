@@ -410,12 +410,12 @@ void CALLBACK onMenuEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LO
     if (!element) return;
     const LONG role = element.role();
     std::printf("%s: role %ld \"%s\"\n", event == EVENT_SYSTEM_MENUPOPUPSTART ? "menu start" : "focus", role,
-                narrow(element.name()).c_str());
+                utf8Of(element.name()).c_str());
     std::fflush(stdout);
     // Each by itself: a handler's own calls let the next event's handler run
     // inside it, so the two may be seen in either order.
     if (event == EVENT_SYSTEM_MENUPOPUPSTART && role == ROLE_SYSTEM_MENUPOPUP) theMenu.opened = true;
-    if (event == EVENT_OBJECT_FOCUS && role == ROLE_SYSTEM_MENUITEM && element.name() == wide(window::kCopyCaption))
+    if (event == EVENT_OBJECT_FOCUS && role == ROLE_SYSTEM_MENUITEM && element.name() == wideOf(window::kCopyCaption))
         theMenu.itemFocused = true;
 }
 
@@ -462,7 +462,7 @@ int useMenu(HWND hwnd, int bands, const std::vector<std::string>& moves) {
         colours.set(slot, list.entries[list.defaultIndex + static_cast<std::size_t>(steps)]);
     }
     const core::Evaluation result = core::evaluateBands(scheme, colours);
-    const std::wstring expected = wide(result.lines.deger1) + L"\n" + wide(result.lines.deger2);
+    const std::wstring expected = wideOf(result.lines.deger1) + L"\n" + wideOf(result.lines.deger2);
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
@@ -484,7 +484,7 @@ int useMenu(HWND hwnd, int bands, const std::vector<std::string>& moves) {
     } else {
         const Element root = clientOf(hwnd);
         const Element menu = root ? openMenuOf(root) : Element{};
-        const Element item = menu ? find(menu, ROLE_SYSTEM_MENUITEM, wide(window::kCopyCaption)) : Element{};
+        const Element item = menu ? find(menu, ROLE_SYSTEM_MENUITEM, wideOf(window::kCopyCaption)) : Element{};
         if (!item) {
             fail("no menu item \"Kopyala\" in a popup menu of the client");
         } else if ((item.state() & STATE_SYSTEM_INVISIBLE) != 0) {
@@ -495,13 +495,13 @@ int useMenu(HWND hwnd, int bands, const std::vector<std::string>& moves) {
             if (!pumpUntil([] { return theMenu.closed; }, 10000)) fail("the menu did not close after its item's action");
             if (!eventually([&] { return !openMenuOf(root); })) fail("the closed menu is still in the tree");
             if (!eventually([&] { return clipboardText() == expected; }))
-                fail("the clipboard holds \"" + narrow(clipboardText()) + "\", expected \"" + narrow(expected) + "\"");
+                fail("the clipboard holds \"" + utf8Of(clipboardText()) + "\", expected \"" + utf8Of(expected) + "\"");
         }
     }
     UnhookWinEvent(menuHook);
     UnhookWinEvent(focusHook);
-    if (failures == 0) std::printf("copied\n");
-    return failures == 0 ? 0 : 1;
+    if (client::failures() == 0) std::printf("copied\n");
+    return client::failures() == 0 ? 0 : 1;
 }
 
 int press(HWND hwnd, const std::wstring& name) {
