@@ -266,6 +266,34 @@ gboolean onKeystroke(AtspiDeviceEvent* stroke, void* data) {
     return stroke->id == 0xff54 ? TRUE : FALSE;  // keeps Down (XK_Down)
 }
 
+// A screen reader listening for every key, as it is pressed and released,
+// able to keep it: the bridge asks the registry about each one.
+class KeyListener {
+public:
+    explicit KeyListener(std::vector<HeardKey>& heard) : listener_(atspi_device_listener_new(onKeystroke, &heard, nullptr)) {
+        // Its answer says whether it took a global grab, which this listener does not ask for.
+        atspi_register_keystroke_listener(listener_, nullptr, kNoModifiers, kTypes,
+                                          static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
+                                                                                ATSPI_KEYLISTENER_CANCONSUME),
+                                          &error_);
+    }
+    ~KeyListener() {
+        atspi_deregister_keystroke_listener(listener_, nullptr, kNoModifiers, kTypes, nullptr);
+        g_object_unref(listener_);
+        if (error_ != nullptr) g_error_free(error_);
+    }
+    KeyListener(const KeyListener&) = delete;
+    KeyListener& operator=(const KeyListener&) = delete;
+
+    const GError* error() const { return error_; }
+
+private:
+    static constexpr AtspiKeyMaskType kNoModifiers = 0;
+    static constexpr AtspiKeyEventMask kTypes = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
+    AtspiDeviceListener* listener_;
+    GError* error_ = nullptr;
+};
+
 TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) {
     ReadTab tab;
     ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1, 2}, tab));
@@ -275,16 +303,8 @@ TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) 
     ASSERT_TRUE(eventually([&] { return hasState(first.get(), ATSPI_STATE_FOCUSED); }));
 
     std::vector<HeardKey> heard;
-    AtspiDeviceListener* listener = atspi_device_listener_new(onKeystroke, &heard, nullptr);
-    const AtspiKeyMaskType noModifiers = 0;
-    const AtspiKeyEventMask types = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
-    GError* error = nullptr;
-    // Its answer says whether it took a global grab, which this listener does not ask for.
-    atspi_register_keystroke_listener(listener, nullptr, noModifiers, types,
-                                      static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
-                                                                            ATSPI_KEYLISTENER_CANCONSUME),
-                                      &error);
-    ASSERT_EQ(error, nullptr) << error->message;
+    const KeyListener listener(heard);
+    ASSERT_EQ(listener.error(), nullptr) << listener.error()->message;
 
     // Down is kept: the list stays closed.
     ASSERT_NO_FATAL_FAILURE(typeAnswering({"Down"}));
@@ -294,10 +314,6 @@ TEST_F(ProgramKeys, AScreenReaderHearsEveryKeyAndAKeptKeyNeverReachesTheWindow) 
     ASSERT_NO_FATAL_FAILURE(typeAnswering({"Tab"}));
     EXPECT_TRUE(eventually([&] { return hasState(second.get(), ATSPI_STATE_FOCUSED); }))
         << "the focus is on " << describe(focused().get());
-
-    atspi_deregister_keystroke_listener(listener, nullptr, noModifiers, types, nullptr);
-    g_object_unref(listener);
-    if (error != nullptr) g_error_free(error);
 
     std::vector<std::string> seen;
     for (const HeardKey& key : heard)
@@ -324,15 +340,8 @@ TEST_F(ProgramKeys, AStoppedRegistryHoldsTheKeysOnlyBriefly) {
 
     // A screen reader listening for keys: the bridge asks the registry about each one.
     std::vector<HeardKey> heard;
-    AtspiDeviceListener* listener = atspi_device_listener_new(onKeystroke, &heard, nullptr);
-    const AtspiKeyMaskType noModifiers = 0;
-    const AtspiKeyEventMask types = (1 << ATSPI_KEY_PRESSED_EVENT) | (1 << ATSPI_KEY_RELEASED_EVENT);
-    GError* error = nullptr;
-    atspi_register_keystroke_listener(listener, nullptr, noModifiers, types,
-                                      static_cast<AtspiKeyListenerSyncType>(ATSPI_KEYLISTENER_SYNCHRONOUS |
-                                                                            ATSPI_KEYLISTENER_CANCONSUME),
-                                      &error);
-    ASSERT_EQ(error, nullptr) << error->message;
+    const KeyListener listener(heard);
+    ASSERT_EQ(listener.error(), nullptr) << listener.error()->message;
     ASSERT_NO_FATAL_FAILURE(typeAnswering({"shift"}));
     ASSERT_TRUE(eventually([&] { return !heard.empty(); })) << "the listener heard no key";
 
@@ -357,8 +366,6 @@ TEST_F(ProgramKeys, AStoppedRegistryHoldsTheKeysOnlyBriefly) {
     EXPECT_LT(waited, 6s) << "the keys waited " << waited.count() << " ms on the stopped registry";
 
     kill(registry, SIGCONT);
-    atspi_deregister_keystroke_listener(listener, nullptr, noModifiers, types, nullptr);
-    g_object_unref(listener);
 }
 
 }  // namespace

@@ -110,6 +110,19 @@ Element fromVariant(IAccessible* parent, const VARIANT& v) {
     return {};
 }
 
+// The element a WinEvent names, read in its handler as a screen reader reads it.
+Element elementOfEvent(HWND hwnd, LONG object, LONG child) {
+    IAccessible* accessible = nullptr;
+    VARIANT id;
+    VariantInit(&id);
+    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible, &id)))
+        return {};
+    Element element = fromVariant(accessible, id);
+    accessible->Release();
+    VariantClear(&id);
+    return element;
+}
+
 std::vector<Element> childrenOf(const Element& element) {
     std::vector<Element> out;
     if (element.child != CHILDID_SELF) return out;
@@ -314,13 +327,7 @@ struct Pick {
 Pick thePick;
 
 void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
-    IAccessible* accessible = nullptr;
-    VARIANT id;
-    VariantInit(&id);
-    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible, &id)))
-        return;
-    const Element element = fromVariant(accessible, id);
-    accessible->Release();
+    const Element element = elementOfEvent(hwnd, object, child);
     if (!element || element.role() != ROLE_SYSTEM_COMBOBOX) return;
     const std::wstring name = element.name();
     const std::wstring value = element.value();
@@ -400,13 +407,7 @@ void CALLBACK onMenuEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LO
         theMenu.closed = theMenu.opened;
         return;
     }
-    IAccessible* accessible = nullptr;
-    VARIANT id;
-    VariantInit(&id);
-    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible, &id)))
-        return;
-    const Element element = fromVariant(accessible, id);
-    accessible->Release();
+    const Element element = elementOfEvent(hwnd, object, child);
     if (!element) return;
     const LONG role = element.role();
     std::printf("%s: role %ld \"%s\"\n", event == EVENT_SYSTEM_MENUPOPUPSTART ? "menu start" : "focus", role,
