@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -42,6 +43,18 @@ std::string joined(const std::vector<std::string>& words, const std::string& bet
     std::string out;
     for (const std::string& w : words) out += (out.empty() ? "" : between) + w;
     return out;
+}
+
+int applicationsRegistered(testsupport::AtspiSession& session) {
+    std::string why;
+    const auto reply = session.gdbus({"call", "--address", session.accessibilityBusAddress(), "--dest",
+                                      "org.a11y.atspi.Registry", "--object-path", "/org/a11y/atspi/accessible/root",
+                                      "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                                      "ChildCount"},
+                                     why);
+    // "(<N>,)"
+    const auto digits = reply ? reply->find_first_of("0123456789") : std::string::npos;
+    return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
 }
 
 bool tool(const std::vector<std::string>& argv, std::string* out) {

@@ -34,6 +34,10 @@ bool tool(const std::vector<std::string>& argv, std::string* out = nullptr);
 
 std::vector<windowtest::EnvChange> environmentOf(const testsupport::AtspiSession& session);
 
+// The registry's count of applications on the session's accessibility bus,
+// as another client asks it; -1 when it does not answer.
+int applicationsRegistered(testsupport::AtspiSession& session);
+
 // A page tab as a screen reader finds it once the program is read, with the
 // selectors asked for, by slot number.
 struct ReadTab {

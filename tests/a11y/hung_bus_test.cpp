@@ -39,7 +39,10 @@ protected:
                                                                   testsupport::Connection::Mute);
                 break;
             case MuteBus::AccessibilityAfterARestartAndItsCheck:
-                mute_ = std::make_unique<testsupport::MuteSocket>(session_->sessionBusAddress(),
+                // A session of its own: the restart ends its accessibility bus.
+                own_ = std::make_unique<testsupport::AtspiSession>();
+                ASSERT_TRUE(own_->started()) << own_->failure();
+                mute_ = std::make_unique<testsupport::MuteSocket>(own_->sessionBusAddress(),
                                                                   std::vector{testsupport::Connection::Relayed},
                                                                   testsupport::Connection::Mute);
                 break;
@@ -55,6 +58,7 @@ protected:
 
     std::unique_ptr<testsupport::MuteSocket> mute_;
     std::unique_ptr<testsupport::AtspiSession> standIn_;
+    std::unique_ptr<testsupport::AtspiSession> own_;
 };
 
 TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
@@ -62,11 +66,12 @@ TEST_P(HungBus, NeitherFreezesTheWindowNorHoldsItsEnd) {
         ASSERT_NO_FATAL_FAILURE(startProgram({{"DBUS_SESSION_BUS_ADDRESS", mute_->address()}}));
     } else if (GetParam().mute == MuteBus::AccessibilityAfterARestartAndItsCheck) {
         std::string why;
-        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
-        ASSERT_NO_FATAL_FAILURE(startProgram());
-        ASSERT_NE(findApplication(pid(), 20s), nullptr) << "the program never put its tree on the bus";
-        ASSERT_TRUE(session_->restartLauncher(testsupport::LauncherStandIn{mute_->address()}, why)) << why;
-        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+        ASSERT_TRUE(own_->setStatus(true, true, why)) << why;
+        ASSERT_NO_FATAL_FAILURE(startProgram({}, own_.get()));
+        ASSERT_TRUE(eventually([&] { return applicationsRegistered(*own_) >= 1; }, 20s))
+            << "the program never put its tree on the bus";
+        ASSERT_TRUE(own_->restartLauncher(testsupport::LauncherStandIn{mute_->address()}, why)) << why;
+        ASSERT_TRUE(own_->setStatus(true, true, why)) << why;
     } else {
         standIn_ = std::make_unique<testsupport::AtspiSession>(testsupport::LauncherStandIn{mute_->address()});
         ASSERT_TRUE(standIn_->started()) << standIn_->failure();

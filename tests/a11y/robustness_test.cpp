@@ -59,18 +59,7 @@ protected:
         }
     }
 
-    // The registry's count of applications, as another client asks it.
-    int applicationsRegistered() {
-        std::string why;
-        const auto reply = own_->gdbus({"call", "--address", own_->accessibilityBusAddress(), "--dest",
-                                        "org.a11y.atspi.Registry", "--object-path", "/org/a11y/atspi/accessible/root",
-                                        "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
-                                        "ChildCount"},
-                                       why);
-        // "(<N>,)"
-        const auto digits = reply ? reply->find_first_of("0123456789") : std::string::npos;
-        return digits == std::string::npos ? -1 : std::atoi(reply->c_str() + digits);
-    }
+    int applicationsRegistered() { return a11ytest::applicationsRegistered(*own_); }
 
     // The windows the first registered application shows, asked of the
     // application itself: its tree answers on this bus.
