@@ -2,12 +2,8 @@
 // with its speech written down: the window and its focus when it appears, a
 // selector's result after a pick and after moving back to it, every change
 // of tab, the result lines' menu, and Orca's own where-am-I command.
-#include "tests/a11y/orca_speech.h"
+#include "tests/a11y/orca_program.h"
 
-#include <array>
-#include <cstdio>
-
-#include "tests/a11y/a11y_program.h"
 #include "window/window_layout.h"
 
 namespace a11ytest {
@@ -22,49 +18,18 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // name when the focus moves into a new tab and reads a picked selector's
 // description at another moment, so those three tests hold for Orca 43 only;
 // the AT-SPI tests of tabs, picks and open lists hold for every release.
-bool speechWordedAsOrca43() {
-    const std::string orca = OrcaSpeech::program();
-    if (orca.empty()) return false;
-    FILE* pipe = popen((orca + " --version 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::array<char, 64> line{};
-    const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
-    pclose(pipe);
-    return read && std::string(line.data()).find("43.") != std::string::npos;
-}
+#define REQUIRE_ORCA_43_WORDING()                                                   \
+    if (!orcaIs43()) GTEST_SKIP() << "this Orca words picks and tab changes otherwise " \
+                                     "than Orca 43; the AT-SPI tests cover it"
 
-#define REQUIRE_ORCA_43_WORDING()                                                                  \
-    if (!speechWordedAsOrca43()) GTEST_SKIP() << "this Orca words picks and tab changes otherwise " \
-                                                 "than Orca 43; the AT-SPI tests cover it"
-
-class OrcaHears : public ProgramOnDesktop {
+class OrcaHears : public ProgramWithOrca {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
-        if (IsSkipped()) return;
-        std::string why;
-        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
-        orca_ = std::make_unique<OrcaSpeech>(environmentOf(*session_));
-        if (!orca_->ready(why)) {
-            if (OrcaSpeech::program().empty() && !testsupport::runningUnderCi()) GTEST_SKIP() << why;
-            FAIL() << why;
-        }
-    }
-
-    // Starts the program and waits until Orca has had its say about it.
-    void startHeard() {
-        ASSERT_NO_FATAL_FAILURE(startReadable());
-        orca_->settle();
-    }
-
     // The selector a key has just moved to, as Orca says it: its name, its
     // role; its colour and description follow.
     std::optional<std::size_t> saysSelector(int slotNumber, std::size_t from) {
         const std::string name = selectorName(slotNumber) + " combo box";
         return orca_->waitFor([&](const std::string& s) { return contains(s, name); }, from);
     }
-
-    std::unique_ptr<OrcaSpeech> orca_;
 };
 
 TEST_F(OrcaHears, TheWindowAndItsFocusedSelectorWhenTheWindowAppears) {

@@ -1,0 +1,54 @@
+#pragma once
+// The program on its private desktop with Orca running there, its speech
+// written down (orca_speech.h): for what a blind user hears, and for keys
+// that reach the window through Orca's key listener, as a screen reader's
+// user types them.
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "tests/a11y/a11y_program.h"
+#include "tests/a11y/orca_speech.h"
+
+namespace a11ytest {
+
+// The Orca of Debian 12; later releases word some things otherwise.
+inline bool orcaIs43() {
+    const std::string orca = OrcaSpeech::program();
+    if (orca.empty()) return false;
+    FILE* pipe = popen((orca + " --version 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::array<char, 64> line{};
+    const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
+    pclose(pipe);
+    return read && std::string(line.data()).find("43.") != std::string::npos;
+}
+
+class ProgramWithOrca : public ProgramOnDesktop {
+protected:
+    // Orca on the desktop, having said it is on; skipped where Orca is not
+    // installed (outside CI).
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
+        if (IsSkipped()) return;
+        std::string why;
+        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
+        orca_ = std::make_unique<OrcaSpeech>(environmentOf(*session_));
+        if (!orca_->ready(why)) {
+            if (OrcaSpeech::program().empty() && !testsupport::runningUnderCi()) GTEST_SKIP() << why;
+            FAIL() << why;
+        }
+    }
+
+    // Starts the program and waits until Orca has had its say about it.
+    void startHeard() {
+        ASSERT_NO_FATAL_FAILURE(startReadable());
+        orca_->settle();
+    }
+
+    std::unique_ptr<OrcaSpeech> orca_;
+};
+
+}  // namespace a11ytest
