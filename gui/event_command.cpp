@@ -7,6 +7,7 @@
 
 #include "gui/a11y/access_hooks.h"
 #include "gui/callback_errors.h"
+#include "gui/list_typeahead.h"
 #include "gui/platform/accessibility.h"
 #include "gui/platform/desktop.h"
 #include "gui/selector_keys.h"
@@ -170,6 +171,7 @@ bool dispatch(Interp& interp, int objc, Tcl_Obj* const objv[]) {
             carryShortcuts(interp, window, tcl::popdownListbox(popdown));
             bindListKeys(interp, window, static_cast<std::size_t>(element - window.elements.data()),
                          tcl::popdownListbox(popdown));
+            holdKeysWhileListOpens(interp, tcl::popdownListbox(popdown));
         }
         return false;
     }

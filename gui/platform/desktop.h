@@ -87,6 +87,11 @@ bool hasQueuedInput(Tk_Window window);
 // windows withdrawn or destroyed leave the screen now, not at the next wait.
 void sendPendingRequests(Tk_Window window);
 
+// Gives a key press or release that was held back, as the window system
+// delivered it, to `window` now, as Tk's own event: its bindings run before
+// this returns. Assistive technologies were shown the key when it came.
+void keptKey(Tk_Window window, const XEvent& key);
+
 // With Caps Lock on, whether a key press (its key code and modifier state
 // as Tk reports them) is the key whose own unshifted symbol is `letter`.
 bool isCapsLockFormOf(Tk_Window window, int keycode, int state, std::string_view letter);

@@ -13,6 +13,7 @@
 #include "gui/platform/x11/atspi/plugin_api.h"
 #include "gui/platform/x11/atspi/plugins.h"
 #include "gui/platform/x11/atspi/tree_start.h"
+#include "gui/platform/x11/kept_key.h"
 #include "gui/platform/x11/key_events.h"
 #include "gui/platform/x11/poll_notifier.h"
 #include "gui/tcl/layer_error.h"
@@ -195,6 +196,7 @@ void accessibleWindowsChanged() {
 void tellAccessibleChanges() {}
 
 bool offerKey(const XKeyEvent& key) {
+    if (reissuingKeptKey()) return false;  // shown when it came
     return theAccessibility != nullptr && theAccessibility->forwardKey(keyEventOf(key));
 }
 
