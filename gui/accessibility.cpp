@@ -34,6 +34,9 @@ public:
     std::size_t windowCount() const override { return windows_.size(); }
     a11y::Model& model(std::size_t window) override { return windows_.at(window)->model(); }
     a11y::Extents extents(std::size_t window, int node) override { return windows_.at(window)->extents(node); }
+    a11y::Extents characterExtents(std::size_t window, int node, int offset) override {
+        return windows_.at(window)->characterExtents(node, offset);
+    }
     void act(std::size_t window, int node) override { windows_.at(window)->act(node); }
     void select(std::size_t window, int node, int child) override { windows_.at(window)->select(node, child); }
     void focus(std::size_t window, int node) override { windows_.at(window)->focus(node); }

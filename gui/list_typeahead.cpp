@@ -36,12 +36,12 @@ public:
         holding_ = true;
         // Made anew for every list, so it comes after the handler that shows
         // keys to screen readers: they hear every key as it is typed, once.
-        Tk_CreateGenericHandler(onEvent, this);
+        Tk_CreateGenericHandler(onAnyEvent, this);
         timer_ = Tcl_CreateTimerHandler(kCheckEveryMs, onTimer, this);
     }
 
 private:
-    static int onEvent(ClientData data, XEvent* event) noexcept {
+    static int onAnyEvent(ClientData data, XEvent* event) noexcept {
         auto& self = *static_cast<ListTypeahead*>(data);
         int taken = 0;
         self.guarded([&] { taken = self.onEvent(event) ? 1 : 0; });
@@ -101,7 +101,7 @@ private:
     void stopHolding() {
         if (!holding_) return;
         holding_ = false;
-        Tk_DeleteGenericHandler(onEvent, this);
+        Tk_DeleteGenericHandler(onAnyEvent, this);
         if (timer_ != nullptr) Tcl_DeleteTimerHandler(timer_);
         timer_ = nullptr;
     }

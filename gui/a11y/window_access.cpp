@@ -251,6 +251,23 @@ Extents WindowAccess::extents(int node) {
     return extents;
 }
 
+Extents WindowAccess::characterExtents(int node, int offset) {
+    if (window_ == nullptr || node < 0 || static_cast<std::size_t>(node) >= model_.nodes.size() || offset < 0) return {};
+    const Node& asked = model_.nodes[static_cast<std::size_t>(node)];
+    if (asked.role != Role::ComboBox || (asked.states & Showing) == 0) return {};
+    Tk_Window tkwin = tcl::windowAt(interp_.tcl, asked.path);
+    if (tkwin == nullptr || !Tk_IsMapped(tkwin)) return {};
+    const std::vector<std::string> box = listOf(tcl::run(interp_.tcl, {asked.path, "bbox", offset}));
+    if (box.size() != 4) return {};
+    Extents extents;
+    Tk_GetRootCoords(tkwin, &extents.x, &extents.y);
+    extents.x += std::atoi(box[0].c_str());
+    extents.y += std::atoi(box[1].c_str());
+    extents.width = std::atoi(box[2].c_str());
+    extents.height = std::atoi(box[3].c_str());
+    return extents;
+}
+
 // An entry of an open list: its line in the drop-down's list box.
 Extents WindowAccess::entryExtents(int item) {
     const int list = model_.nodes[static_cast<std::size_t>(item)].parent;

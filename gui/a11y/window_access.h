@@ -38,6 +38,9 @@ public:
 
     Model& model() { return model_; }
     Extents extents(int node);
+    // The screen rectangle of character `offset` of what a combo box shows;
+    // none for other nodes, or off screen.
+    Extents characterExtents(int node, int offset);
     // Queued: done by the loop, never inside the accessibility bus's dispatch.
     void act(int node);
     void select(int node, int child);

@@ -25,6 +25,8 @@ public:
     virtual a11y::Model& model(std::size_t window) = 0;
     // Screen rectangle of a node.
     virtual a11y::Extents extents(std::size_t window, int node) = 0;
+    // Screen rectangle of a character of the text a combo box shows.
+    virtual a11y::Extents characterExtents(std::size_t window, int node, int offset) = 0;
     // Performs the node's action, or selects child `child` of a page tab list
     // or list, later in the loop, as the user's own click or pick would.
     virtual void act(std::size_t window, int node) = 0;

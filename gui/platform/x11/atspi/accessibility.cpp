@@ -41,6 +41,9 @@ public:
     std::size_t windowCount() const override { return windows_.windowCount(); }
     a11y::Model& model(std::size_t window) override { return windows_.model(window); }
     a11y::Extents extents(std::size_t window, int node) override { return windows_.extents(window, node); }
+    a11y::Extents characterExtents(std::size_t window, int node, int offset) override {
+        return windows_.characterExtents(window, node, offset);
+    }
     void act(std::size_t window, int node) override { windows_.act(window, node); }
     void select(std::size_t window, int node, int child) override { windows_.select(window, node, child); }
     void joinedBus() override { windows_.changed(); }

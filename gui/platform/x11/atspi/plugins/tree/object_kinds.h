@@ -23,7 +23,9 @@ inline constexpr ObjectKind kObjectKinds[] = {
     {a11y::Role::Filler, ATK_ROLE_FILLER, 0},
     {a11y::Role::PageTabList, ATK_ROLE_PAGE_TAB_LIST, Selection},
     {a11y::Role::PageTab, ATK_ROLE_PAGE_TAB, 0},
-    {a11y::Role::ComboBox, ATK_ROLE_COMBO_BOX, Action},
+    // Its text is the entry it shows, as a screen reader's review of the
+    // screen reads it there.
+    {a11y::Role::ComboBox, ATK_ROLE_COMBO_BOX, Action | Text},
     // A combo box's entries, as GTK shows them: a menu of menu items,
     // which a screen reader reads by name, with no "not selected".
     {a11y::Role::List, ATK_ROLE_MENU, Selection},

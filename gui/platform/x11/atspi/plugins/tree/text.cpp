@@ -1,5 +1,6 @@
 #include "gui/platform/x11/atspi/plugins/tree/accessible.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gui/a11y/text_units.h"
@@ -11,11 +12,21 @@ using a11y::Node;
 
 namespace {
 
-// Text: a label's caption, offsets in characters.
+// Text: a label's caption, or the entry a combo box shows; offsets in characters.
 const std::string& textOf(gpointer object) {
     static const std::string none;
     const Node* node = nodeOf(object);
-    return node != nullptr ? node->text : none;
+    if (node == nullptr) return none;
+    if (node->role != a11y::Role::ComboBox) return node->text;
+    Accessible* a = self(object);
+    for (const int child : node->children) {
+        const Node* list = a->tree->nodeOf(a->window, child);
+        if (list == nullptr || list->role != a11y::Role::List) continue;
+        if (list->selected < 0 || static_cast<std::size_t>(list->selected) >= list->children.size()) return none;
+        const Node* entry = a->tree->nodeOf(a->window, list->children[static_cast<std::size_t>(list->selected)]);
+        return entry != nullptr ? entry->name : none;
+    }
+    return none;
 }
 
 gint characterCount(AtkText* text) {
@@ -36,6 +47,51 @@ gunichar characterAt(AtkText* text, gint offset) {
     const std::string& t = textOf(text);
     if (offset < 0 || offset >= characterCount(text)) return 0;
     return g_utf8_get_char(g_utf8_offset_to_pointer(t.c_str(), offset));
+}
+
+// A combo box's characters lie where it draws them; a label's are not placed.
+a11y::Extents characterPlace(AtkText* text, gint offset, AtkCoordType type) {
+    Accessible* a = self(text);
+    if (a->window == kApplicationWindow || offset < 0 || offset >= characterCount(text)) return {};
+    a11y::Extents e = a->tree->host().characterExtents(a->window, a->node, offset);
+    if (type == ATK_XY_WINDOW && e.width > 0) {
+        const a11y::Extents frame = a->tree->host().extents(a->window, a11y::Model::kFrame);
+        e.x -= frame.x;
+        e.y -= frame.y;
+    }
+    return e;
+}
+
+void characterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+    const a11y::Extents e = characterPlace(text, offset, type);
+    if (x != nullptr) *x = e.x;
+    if (y != nullptr) *y = e.y;
+    if (width != nullptr) *width = e.width;
+    if (height != nullptr) *height = e.height;
+}
+
+// The rectangle round the characters from `start` to `end`, end excluded.
+void rangeExtents(AtkText* text, gint start, gint end, AtkCoordType type, AtkTextRectangle* rectangle) {
+    if (rectangle == nullptr) return;
+    *rectangle = AtkTextRectangle{0, 0, 0, 0};
+    const gint count = characterCount(text);
+    if (end < 0 || end > count) end = count;
+    if (start < 0) start = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool any = false;
+    for (gint i = start; i < end; ++i) {
+        const a11y::Extents e = characterPlace(text, i, type);
+        if (e.width <= 0 || e.height <= 0) continue;
+        left = any ? std::min(left, e.x) : e.x;
+        top = any ? std::min(top, e.y) : e.y;
+        right = any ? std::max(right, e.x + e.width) : e.x + e.width;
+        bottom = any ? std::max(bottom, e.y + e.height) : e.y + e.height;
+        any = true;
+    }
+    if (any) *rectangle = AtkTextRectangle{left, top, right - left, bottom - top};
 }
 
 gint caretOffset(AtkText*) { return 0; }
@@ -102,6 +158,8 @@ void textInit(gpointer iface, gpointer) {
     text->get_text_at_offset = textAtOffset;
     text->get_text_before_offset = textBeforeOffset;
     text->get_text_after_offset = textAfterOffset;
+    text->get_character_extents = characterExtents;
+    text->get_range_extents = rangeExtents;
 }
 
 }  // namespace gui::platform::atk
