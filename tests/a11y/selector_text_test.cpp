@@ -3,6 +3,8 @@
 // flat review reading the selectors' row as those colours.
 #include <atspi/atspi.h>
 
+#include <memory>
+
 #include "tests/a11y/orca_program.h"
 
 namespace a11ytest {
@@ -10,13 +12,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Unowned {
+struct FreeRect {
     void operator()(AtspiRect* rect) const { g_free(rect); }
 };
 
 // A text interface's rectangle on screen; all zero when it gave none.
 Rect rectOf(AtspiRect* given) {
-    std::unique_ptr<AtspiRect, Unowned> owned(given);
+    std::unique_ptr<AtspiRect, FreeRect> owned(given);
     return given == nullptr ? Rect{} : Rect{given->x, given->y, given->width, given->height};
 }
 
@@ -30,25 +32,28 @@ protected:
     // Text and places of one selector showing `colour`.
     void expectShows(AtspiAccessible* box, const std::string& colour) {
         SCOPED_TRACE(describe(box) + " showing " + colour);
-        EXPECT_TRUE(eventually([&] { return textOf(box) == colour; }, 5s)) << "its text is \"" << textOf(box).value_or("none") << "\"";
-        AtspiText* text = atspi_accessible_get_text_iface(box);
+        EXPECT_TRUE(eventually([&] { return textOf(box) == colour; }, 5s))
+            << "its text is \"" << textOf(box).value_or("none") << "\"";
+        const std::unique_ptr<AtspiText, Unref> held(atspi_accessible_get_text_iface(box));
+        AtspiText* text = held.get();
         ASSERT_NE(text, nullptr);
         const Rect whole = extentsOf(box);
         const glong count = g_utf8_strlen(colour.c_str(), static_cast<gssize>(colour.size()));
         int lastRight = whole.x;
         for (glong i = 0; i < count; ++i) {
-            const Rect c = rectOf(atspi_text_get_character_extents(text, static_cast<gint>(i), ATSPI_COORD_TYPE_SCREEN, nullptr));
+            const Rect c = rectOf(
+                atspi_text_get_character_extents(text, static_cast<gint>(i), ATSPI_COORD_TYPE_SCREEN, nullptr));
             EXPECT_TRUE(inside(c, whole)) << "character " << i << " at " << c.x << "," << c.y << " " << c.width << "x"
                                           << c.height << ", the selector at " << whole.x << "," << whole.y << " "
                                           << whole.width << "x" << whole.height;
             EXPECT_GE(c.x, lastRight) << "character " << i << " is not right of the one before";
             lastRight = c.x + c.width;
         }
-        const Rect range = rectOf(atspi_text_get_range_extents(text, 0, static_cast<gint>(count), ATSPI_COORD_TYPE_SCREEN, nullptr));
+        const Rect range =
+            rectOf(atspi_text_get_range_extents(text, 0, static_cast<gint>(count), ATSPI_COORD_TYPE_SCREEN, nullptr));
         EXPECT_TRUE(inside(range, whole)) << "the colour's place lies outside the selector";
         // The arrow is no part of the colour.
         EXPECT_LT(range.width, whole.width);
-        g_object_unref(text);
     }
 };
 
