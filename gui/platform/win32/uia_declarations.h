@@ -95,7 +95,12 @@ ISelectionItemProvider : public IUnknown {
 __CRT_UUID_DECL(ISelectionItemProvider, 0x2acad808, 0xb2d4, 0x452d, 0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2)
 #endif
 #endif
-#ifndef __IExpandCollapseProvider_INTERFACE_DEFINED__
+#ifdef __IExpandCollapseProvider_INTERFACE_DEFINED__
+// MinGW-w64 12's interface hands out its own enum.
+namespace gui::platform::win32::uia {
+using ExpandCollapseValue = ::ExpandCollapseState;
+}
+#else
 #define __IExpandCollapseProvider_INTERFACE_DEFINED__
 MIDL_INTERFACE("d847d3a5-cab0-4a98-8c32-ecb45c59ad24")
 IExpandCollapseProvider : public IUnknown {
@@ -106,6 +111,9 @@ IExpandCollapseProvider : public IUnknown {
 #ifdef __CRT_UUID_DECL
 __CRT_UUID_DECL(IExpandCollapseProvider, 0xd847d3a5, 0xcab0, 0x4a98, 0x8c, 0x32, 0xec, 0xb4, 0x5c, 0x59, 0xad, 0x24)
 #endif
+namespace gui::platform::win32::uia {
+using ExpandCollapseValue = int;
+}
 #endif
 
 // The flat API, from uiautomationcore.dll (import library made from
