@@ -36,6 +36,11 @@ public:
 // counted, when none shows.
 HWND findProgramWindow();
 
+// The page tab titled `title` chosen through its MSAA default action, as a
+// screen reader under Wine chooses it (Wine gives a UI Automation client no
+// patterns), waited for until it shows selected; false when it could not be.
+bool chooseTab(HWND hwnd, const std::wstring& title);
+
 // Every selector of the scheme at its default colour, as the program starts.
 core::SlotColours defaultColours(core::BandScheme scheme);
 // A selector's accessible name: its column heading without the padding.

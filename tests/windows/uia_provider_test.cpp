@@ -224,9 +224,9 @@ TEST_F(UiaProvider, PatternsFollowTheRoleAndHandTheirActionsToTkThread) {
 
     auto expand = patternOf<IExpandCollapseProvider>(combo, UIA_ExpandCollapsePatternId);
     ASSERT_TRUE(expand);
-    int state = -1;
+    auto state = static_cast<uia::ExpandCollapseValue>(-1);
     ASSERT_EQ(expand->get_ExpandCollapseState(&state), S_OK);
-    EXPECT_EQ(state, uia::Collapsed);
+    EXPECT_EQ(static_cast<int>(state), uia::Collapsed);
     ASSERT_EQ(expand->Expand(), S_OK);
 
     auto invoke = patternOf<IInvokeProvider>(top[1], UIA_InvokePatternId);
@@ -250,7 +250,7 @@ TEST_F(UiaProvider, PatternsFollowTheRoleAndHandTheirActionsToTkThread) {
     model_.setState(comboNode, gui::a11y::Expanded, true);
     update();
     ASSERT_EQ(expand->get_ExpandCollapseState(&state), S_OK);
-    EXPECT_EQ(state, uia::Expanded);
+    EXPECT_EQ(static_cast<int>(state), uia::Expanded);
     const std::vector<Fragment> entries = childrenOf(std::move(childrenOf(combo)[0]));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(controlTypeOf(entries[1]), uia::kListItem);

@@ -301,9 +301,9 @@ public:
     // IExpandCollapseProvider: a selector's list opens as a click opens it,
     // and closes as a click on its chosen entry closes it.
     HRESULT STDMETHODCALLTYPE Expand() override {
-        int state = 0;
+        uia::ExpandCollapseValue state{};
         if (const HRESULT hr = get_ExpandCollapseState(&state); FAILED(hr)) return hr;
-        return state == uia::Expanded ? S_OK : click();
+        return static_cast<int>(state) == uia::Expanded ? S_OK : click();
     }
     HRESULT STDMETHODCALLTYPE Collapse() override {
         const auto snapshot = tree_->current();
@@ -314,11 +314,12 @@ public:
         if (!snapshot->has(chosen)) return uia::kInvalidOperation;
         return tree_->post(Action{chosen, -1}) ? S_OK : kGone;
     }
-    HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) override {
+    HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(uia::ExpandCollapseValue* out) override {
         if (out == nullptr) return E_POINTER;
         const auto snapshot = tree_->current();
         if (!snapshot->has(node_)) return kGone;
-        *out = (snapshot->at(node_).states & a11y::Expanded) != 0 ? uia::Expanded : uia::Collapsed;
+        *out = static_cast<uia::ExpandCollapseValue>((snapshot->at(node_).states & a11y::Expanded) != 0 ? uia::Expanded
+                                                                                                 : uia::Collapsed);
         return S_OK;
     }
 
