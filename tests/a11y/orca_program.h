@@ -26,20 +26,24 @@ inline bool orcaIs43() {
     return read && std::string(line.data()).find("43.") != std::string::npos;
 }
 
+// Starts Orca on the session's desktop and waits until it says it is on;
+// skips the test where Orca is not installed (outside CI).
+inline void startOrca(testsupport::AtspiSession& session, std::unique_ptr<OrcaSpeech>& orca) {
+    std::string why;
+    ASSERT_TRUE(session.setStatus(true, true, why)) << why;
+    orca = std::make_unique<OrcaSpeech>(environmentOf(session));
+    if (!orca->ready(why)) {
+        if (OrcaSpeech::program().empty() && !testsupport::runningUnderCi()) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+}
+
 class ProgramWithOrca : public ProgramOnDesktop {
 protected:
-    // Orca on the desktop, having said it is on; skipped where Orca is not
-    // installed (outside CI).
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramOnDesktop::SetUp());
         if (IsSkipped()) return;
-        std::string why;
-        ASSERT_TRUE(session_->setStatus(true, true, why)) << why;
-        orca_ = std::make_unique<OrcaSpeech>(environmentOf(*session_));
-        if (!orca_->ready(why)) {
-            if (OrcaSpeech::program().empty() && !testsupport::runningUnderCi()) GTEST_SKIP() << why;
-            FAIL() << why;
-        }
+        ASSERT_NO_FATAL_FAILURE(startOrca(*session_, orca_));
     }
 
     // Starts the program and waits until Orca has had its say about it.

@@ -1,6 +1,7 @@
-// Keys typed quickly with Orca listening: Orca's key listener holds every
-// key a moment on its way to the window, and a key that follows the one
-// opening a selector's list closely must still act in that list, in order.
+// Keys typed quickly: a key that closely follows the one opening a selector's
+// list must still act in that list, in order, whether it comes at once or
+// 50 ms later through Orca's key listener, which holds every key a moment on
+// its way to the window.
 #include <algorithm>
 
 #include "tests/a11y/orca_program.h"
@@ -10,9 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// 20 keys a second, as a practised user types.
-constexpr const char* kKeyDelayMs = "50";
-
 // What the window shows: the colour of each selector of "4 Bant" and the result.
 struct Shown {
     std::vector<std::string> colours;
@@ -20,10 +18,14 @@ struct Shown {
     bool secondLineShown = false;
 };
 
-class OrcaTyping : public ProgramWithOrca {
+class QuickTyping : public ProgramOnDesktop {
 protected:
-    void typeQuickly(const std::vector<std::string>& keys) {
-        std::vector<std::string> argv{"xdotool", "key", "--delay", kKeyDelayMs};
+    // Rounds of picks typed with `delayMs` between the keys, each checked
+    // in the window once typed.
+    void picksActInOrder(const char* delayMs);
+
+    void typeQuickly(const std::vector<std::string>& keys, const char* delayMs) {
+        std::vector<std::string> argv{"xdotool", "key", "--delay", delayMs};
         argv.insert(argv.end(), keys.begin(), keys.end());
         ASSERT_TRUE(tool(argv)) << "xdotool is needed";
     }
@@ -39,6 +41,18 @@ protected:
         s.secondLineShown =
             firstDescendant(tab.page.get(), [&](AtspiAccessible* n) { return textOf(n) == secondLine; }) != nullptr;
         return s;
+    }
+
+    std::unique_ptr<OrcaSpeech> orca_;
+};
+
+// Orca's key listener holds each key on its way to the window.
+class OrcaTyping : public QuickTyping {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(QuickTyping::SetUp());
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(startOrca(*session_, orca_));
     }
 };
 
@@ -63,10 +77,10 @@ const Round kRounds[] = {
 // A fault seen in one list of ten or so shows within these rounds.
 constexpr int kRoundCount = 60;
 
-TEST_F(OrcaTyping, EveryKeyOfQuickPicksActsInOrder) {
+void QuickTyping::picksActInOrder(const char* delayMs) {
     ReadTab tab;
     ASSERT_NO_FATAL_FAILURE(startReadableOn("4 Bant", {1, 2, 3, 4}, tab));
-    orca_->settle();
+    if (orca_ != nullptr) orca_->settle();
     const auto slots = core::slotsOf(core::BandScheme::Bands4);
     std::vector<std::size_t> at;
     for (const core::BandSlot& slot : slots) at.push_back(slot.choices->defaultIndex);
@@ -98,7 +112,7 @@ TEST_F(OrcaTyping, EveryKeyOfQuickPicksActsInOrder) {
         const std::string& first = lines.first;
         const std::string& second = lines.second;
 
-        ASSERT_NO_FATAL_FAILURE(typeQuickly(keys));
+        ASSERT_NO_FATAL_FAILURE(typeQuickly(keys, delayMs));
         Shown now;
         const bool right = eventually(
             [&] {
@@ -115,6 +129,12 @@ TEST_F(OrcaTyping, EveryKeyOfQuickPicksActsInOrder) {
             << "round " << r + 1 << ": the focus is on " << describe(focused().get());
     }
 }
+
+// 20 keys a second, as a practised user types.
+TEST_F(OrcaTyping, EveryKeyOfQuickPicksActsInOrder) { picksActInOrder("50"); }
+
+// Every key of a round at once, without a screen reader.
+TEST_F(QuickTyping, KeysTypedAllAtOnceActInOrder) { picksActInOrder("0"); }
 
 }  // namespace
 }  // namespace a11ytest
