@@ -132,7 +132,11 @@ run_test() { # NAME SCRIPT ARG...
     local name=$1 t0=$SECONDS
     shift
     say "$name under $(inside 'wine --version')"
-    inside 'cd /root/direnc && bash "$@"' "$@" || { say "$name FAILED"; return 1; }
+    # A client stuck on a call that never returns fails the test, not CI;
+    # what it leaves running is ended with the copy.
+    timeout 900 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        TERM=dumb CI=1 LANG=C.UTF-8 /bin/bash -c 'cd /root/direnc && bash "$@"' wine10 "$@" ||
+        { say "$name FAILED"; return 1; }
     say "$name passed in $((SECONDS - t0)) s"
 }
 status=0
