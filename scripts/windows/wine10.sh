@@ -104,11 +104,13 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 
 # inside SCRIPT [ARG]...: bash -c SCRIPT as root in the copy, the ARGs as "$@".
+# A UTF-8 locale: Wine 10 names files in the locale's encoding, and with none
+# (ASCII) the installer cannot make the shortcut's Turkish name and fails.
 inside() {
     local script=$1
     shift
     chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        TERM=dumb CI=1 /bin/bash -c "$script" wine10 "$@"
+        TERM=dumb CI=1 LANG=C.UTF-8 /bin/bash -c "$script" wine10 "$@"
 }
 
 say "installing Wine from Debian 13"
@@ -130,7 +132,11 @@ run_test() { # NAME SCRIPT ARG...
     local name=$1 t0=$SECONDS
     shift
     say "$name under $(inside 'wine --version')"
-    inside 'cd /root/direnc && bash "$@"' "$@" || { say "$name FAILED"; return 1; }
+    # A client stuck on a call that never returns fails the test, not CI;
+    # what it leaves running is ended with the copy.
+    timeout 900 chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        TERM=dumb CI=1 LANG=C.UTF-8 /bin/bash -c 'cd /root/direnc && bash "$@"' wine10 "$@" ||
+        { say "$name FAILED"; return 1; }
     say "$name passed in $((SECONDS - t0)) s"
 }
 status=0

@@ -151,6 +151,18 @@ __CRT_UUID_DECL(IUIAutomation, 0x30cbe57d, 0xd9d0, 0x452a, 0xab, 0x13, 0x7a, 0xc
 #endif
 #endif
 
+#ifndef __IUIAutomationSelectionItemPattern_INTERFACE_DEFINED__
+#define __IUIAutomationSelectionItemPattern_INTERFACE_DEFINED__
+MIDL_INTERFACE("a8efa66a-0fda-421a-9194-38021f3578ea")
+IUIAutomationSelectionItemPattern : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+};
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IUIAutomationSelectionItemPattern, 0xa8efa66a, 0x0fda, 0x421a, 0x91, 0x94, 0x38, 0x02, 0x1f, 0x35, 0x78,
+                0xea)
+#endif
+#endif
+
 namespace uia_client {
 // CLSID_CUIAutomation
 inline constexpr CLSID kAutomationClass = {0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};

@@ -13,8 +13,12 @@
 //   focus SLOT: prints "ready", then waits (60 s) for a focus-changed event
 //     whose sender is the combo box of selector SLOT on the first tab, read
 //     in the handler; 0 once seen, 1 otherwise.
-// Values, patterns, property-changed events and ElementFromPoint answer
-// E_NOTIMPL under Wine 10: those are checked through MSAA (msaa_client).
+// Where this Wine answers E_NOTIMPL (Wine 10: values, patterns,
+// ElementFromPoint), the client says so and checks that part through MSAA
+// (msaa_client, tabs chosen by their default action) instead; where it
+// answers, the answer is checked: the selectors' values are their default
+// colours, a tab is chosen by its SelectionItem pattern, the element at a
+// selector's middle is that selector.
 #include <windows.h>
 #include <objbase.h>
 #include <oleacc.h>
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "core/colour_tables.h"
 #include "gui/platform/win32/uia_declarations.h"
 #include "tests/windows/screen_reader_client.h"
 #include "tests/windows/uia_automation.h"
@@ -44,6 +49,16 @@ std::string hex(HRESULT hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
     return text;
+}
+
+// Said once per part: what this Wine does not implement, so is not checked here.
+void notImplemented(const std::string& what) {
+    static std::vector<std::string> said;
+    for (const std::string& s : said)
+        if (s == what) return;
+    said.push_back(what);
+    std::printf("not implemented by this Wine (E_NOTIMPL), left to MSAA: %s\n", what.c_str());
+    std::fflush(stdout);
 }
 
 // An owned COM pointer: released once.
@@ -118,6 +133,21 @@ UiaNode read(IUIAutomationTreeWalker* walker, IUIAutomationElement* element, int
     node.fullDescription = text(element, UIA_FullDescriptionPropertyId);
     node.rect = rectangle(element);
     node.offscreen = offscreen(element);
+    if (node.controlType == uia::kComboBox) {
+        VARIANT v;
+        VariantInit(&v);
+        const HRESULT hr = element->GetCurrentPropertyValueEx(UIA_ValueValuePropertyId, FALSE, &v);
+        if (hr == E_NOTIMPL) {
+            notImplemented("a combo box's ValueValue property");
+        } else if (SUCCEEDED(hr) && v.vt == VT_BSTR && v.bstrVal != nullptr) {
+            node.value = std::wstring(v.bstrVal, SysStringLen(v.bstrVal));
+        } else {
+            std::string what = utf8Of(node.name);
+            what += ": ValueValue gave " + hex(hr) + ", type " + std::to_string(v.vt);
+            fail(what);
+        }
+        VariantClear(&v);
+    }
     if (depth == 0) return node;
     IUIAutomationElement* child = nullptr;
     if (const HRESULT hr = walker->GetFirstChildElement(element, &child); FAILED(hr))
@@ -159,6 +189,84 @@ void checkRectangle(const UiaNode& node, bool ownWindow, const std::string& what
     }
 }
 
+// The first element to `depth` levels below `from` of that control type and
+// name; nullptr when none.
+IUIAutomationElement* findElement(IUIAutomationTreeWalker* walker, IUIAutomationElement* from, LONG type,
+                                  const std::wstring& name, int depth) {
+    if (depth == 0) return nullptr;
+    IUIAutomationElement* child = nullptr;
+    walker->GetFirstChildElement(from, &child);
+    while (child != nullptr) {
+        if (controlType(child) == type && text(child, UIA_NamePropertyId) == name) return child;
+        if (IUIAutomationElement* deeper = findElement(walker, child, type, name, depth - 1)) {
+            child->Release();
+            return deeper;
+        }
+        IUIAutomationElement* next = nullptr;
+        walker->GetNextSiblingElement(child, &next);
+        child->Release();
+        child = next;
+    }
+    return nullptr;
+}
+
+// A tab chosen through its SelectionItem pattern, or through MSAA where this
+// Wine has no patterns.
+bool chooseTab(IUIAutomationTreeWalker* walker, IUIAutomationElement* window, HWND hwnd, const std::wstring& title) {
+    Com<IUIAutomationElement> tab;
+    tab.p = findElement(walker, window, uia::kTabItem, title, 2);
+    if (!tab) return false;
+    Com<IUnknown> pattern;
+    const HRESULT hr = tab->GetCurrentPattern(UIA_SelectionItemPatternId, pattern.out());
+    if (hr == E_NOTIMPL) {
+        notImplemented("GetCurrentPattern (a tab's SelectionItem)");
+        return client::chooseTab(hwnd, title);
+    }
+    Com<IUIAutomationSelectionItemPattern> item;
+    if (FAILED(hr) || !pattern ||
+        FAILED(pattern->QueryInterface(__uuidof(IUIAutomationSelectionItemPattern), reinterpret_cast<void**>(item.out())))) {
+        fail(utf8Of(title) + ": no SelectionItem pattern (" + hex(hr) + ")");
+        return false;
+    }
+    if (const HRESULT selected = item->Select(); FAILED(selected)) {
+        fail(utf8Of(title) + ": Select gave " + hex(selected));
+        return false;
+    }
+    constexpr PROPERTYID kIsSelected = 30079;  // UIA_SelectionItemIsSelectedPropertyId
+    for (int wait = 0; wait < 100; ++wait) {
+        VARIANT v;
+        VariantInit(&v);
+        const bool done = SUCCEEDED(tab->GetCurrentPropertyValueEx(kIsSelected, FALSE, &v)) && v.vt == VT_BOOL &&
+                          v.boolVal != VARIANT_FALSE;
+        VariantClear(&v);
+        if (done) {
+            Sleep(300);  // read once the page has been drawn
+            return true;
+        }
+        Sleep(100);
+    }
+    fail(utf8Of(title) + ": not selected after Select");
+    return false;
+}
+
+// The element ElementFromPoint finds at the node's middle is the node.
+void checkElementAt(IUIAutomation* automation, const UiaNode& node, const std::string& what) {
+    if (!node.rect) return;
+    const POINT middle{(node.rect->left + node.rect->right) / 2, (node.rect->top + node.rect->bottom) / 2};
+    Com<IUIAutomationElement> found;
+    const HRESULT hr = automation->ElementFromPoint(middle, found.out());
+    if (hr == E_NOTIMPL) {
+        notImplemented("ElementFromPoint");
+        return;
+    }
+    if (FAILED(hr) || !found) {
+        fail(what + ": ElementFromPoint gave " + hex(hr));
+        return;
+    }
+    if (controlType(found.p) != node.controlType || text(found.p, UIA_NamePropertyId) != node.name)
+        fail(what + ": ElementFromPoint at its middle found \"" + utf8Of(text(found.p, UIA_NamePropertyId)) + "\"");
+}
+
 bool readTabs(IUIAutomation* automation, HWND hwnd) {
     Com<IUIAutomationElement> window;
     if (const HRESULT hr = automation->ElementFromHandle(hwnd, window.out()); FAILED(hr) || !window) {
@@ -177,11 +285,20 @@ bool readTabs(IUIAutomation* automation, HWND hwnd) {
     }
     for (const window::TabKeys& keys : window::kTabKeys) {
         const std::string where(keys.title);
-        if (!client::chooseTab(hwnd, wideOf(keys.title))) fail(where + ": could not be chosen");
+        if (!chooseTab(walker.p, window.p, hwnd, wideOf(keys.title))) fail(where + ": could not be chosen");
         // Down to the pages' elements; the selectors' lists are not read.
         const UiaNode root = read(walker.p, window.p, 3);
         const UiaNode* page = client::checkUiaTab(root, keys);
         if (page == nullptr) continue;
+        const core::SlotColours colours = client::defaultColours(keys.scheme);
+        for (const core::BandSlot& slot : core::slotsOf(keys.scheme)) {
+            const UiaNode* box = client::findUia(*page, uia::kComboBox, client::headingOf(slot.number));
+            if (box == nullptr) continue;  // told by checkUiaTab
+            const std::string what = where + " " + utf8Of(box->name);
+            if (box->value && *box->value != wideOf(colours.get(slot.number)))
+                fail(what + ": value \"" + utf8Of(*box->value) + "\"");
+            checkElementAt(automation, *box, what);
+        }
         for (const UiaNode& element : page->children) {
             const std::string what = where + " " + std::to_string(element.controlType) + " \"" + utf8Of(element.name) + "\"";
             if (element.offscreen != false) fail(what + ": not on screen");
@@ -201,7 +318,7 @@ bool readTabs(IUIAutomation* automation, HWND hwnd) {
         }
         std::printf("read %s through IUIAutomation\n", where.c_str());
     }
-    client::chooseTab(hwnd, wideOf(window::kTabKeys[0].title));
+    chooseTab(walker.p, window.p, hwnd, wideOf(window::kTabKeys[0].title));
     return true;
 }
 

@@ -22,6 +22,7 @@ struct UiaNode {
     // Only where the API gives them.
     std::optional<RECT> rect;
     std::optional<bool> offscreen;
+    std::optional<std::wstring> value;
     std::vector<UiaNode> children;
 };
 
