@@ -85,6 +85,11 @@ void onListClosed(ClientData data) noexcept {
     guarded(access, "returning the focus from a closed list", [&] { access.returnFocusFromList(); });
 }
 
+void onHeldFocusOver(ClientData data) noexcept {
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "moving the focus on from a new tab or an opened list", [&] { access.finishHeldFocus(); });
+}
+
 // An action from the accessibility bus, done when the loop services it.
 struct ActionEvent {
     Tcl_Event header;
@@ -168,6 +173,7 @@ void WindowAccess::detach() {
     activeCheckPending_ = false;
     if (closedList_ != kNoNode) Tcl_CancelIdleCall(onListClosed, this);
     closedList_ = kNoNode;
+    dropHeldFocus();
     Tcl_DeleteEvents(
         [](Tcl_Event* event, ClientData data) noexcept -> int {
             return event->proc == serviceAction && reinterpret_cast<ActionEvent*>(event)->access == data ? 1 : 0;
@@ -190,6 +196,7 @@ std::vector<ElementView> WindowAccess::views() const {
             case ElementKind::Label:
                 view.text = element.text;
                 for (const MenuEntry& entry : element.menu) view.menu.push_back(entry.caption);
+                view.result = element.result;
                 break;
             case ElementKind::Selector:
                 view.entries = listOf(tcl::run(interp_.tcl, {element.pathObject.get(), "cget", "-values"}));
@@ -471,6 +478,12 @@ void WindowAccess::focusListItem(int combo, int index) {
     model_.focus(list.children[static_cast<std::size_t>(index)]);
 }
 
+bool WindowAccess::isAncestor(int ancestor, int node) const {
+    for (int at = node; at != kNoNode; at = model_.nodes[static_cast<std::size_t>(at)].parent)
+        if (model_.nodes[static_cast<std::size_t>(at)].parent == ancestor) return true;
+    return false;
+}
+
 // Whether the focus is on one of the node's descendants.
 bool WindowAccess::focusInside(int node) const {
     for (int at = model_.focusedNode(); at != kNoNode; at = model_.nodes[static_cast<std::size_t>(at)].parent)
@@ -501,10 +514,41 @@ void WindowAccess::returnFocusFromList() {
     if (focusInside(combo)) model_.focus(combo);
 }
 
-void WindowAccess::syncTabs() {
+int WindowAccess::syncTabs() {
+    int chosen = kNoNode;
     for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
-        if (model_.nodes[n].role != Role::PageTabList) continue;
-        model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {model_.nodes[n].path, "index", "current"})));
+        Node& group = model_.nodes[n];
+        if (group.role != Role::PageTabList) continue;
+        const int before = group.selected;
+        const int now = intOf(tcl::run(interp_.tcl, {group.path, "index", "current"}));
+        model_.select(static_cast<int>(n), now);
+        const Node& after = model_.nodes[n];
+        if (now != before && now >= 0 && static_cast<std::size_t>(now) < after.children.size())
+            chosen = after.children[static_cast<std::size_t>(now)];
+    }
+    return chosen;
+}
+
+void WindowAccess::holdFocus(int node) {
+    dropHeldFocus();
+    model_.focus(node);
+    heldFocus_ = Tcl_CreateTimerHandler(kHeldFocusMs, onHeldFocusOver, this);
+}
+
+void WindowAccess::dropHeldFocus() {
+    if (heldFocus_ != nullptr) Tcl_DeleteTimerHandler(heldFocus_);
+    heldFocus_ = nullptr;
+}
+
+void WindowAccess::finishHeldFocus() {
+    heldFocus_ = nullptr;
+    if (window_ == nullptr) return;
+    const std::string_view path = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
+    if (path.empty() || !isWithin(path, window_->path)) return;
+    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+        focusListItem(combo, chosenIndex(path));
+    } else if (const int node = focusNodeOf(path); node != kNoNode) {
+        model_.focus(node);
     }
 }
 
@@ -578,7 +622,12 @@ void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
         if (label != kNoNode && model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu))
             focusMenuEntry(label, path);
     } else if (std::strcmp(name, "ListboxSelect") == 0) {
-        if (const int combo = comboOfPopdown(path); combo != kNoNode) focusListItem(combo, chosenIndex(path));
+        // A move in the list while the focus is still held on its combo box
+        // goes to the entry at once: the entry is what the user asked for.
+        if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+            dropHeldFocus();
+            focusListItem(combo, chosenIndex(path));
+        }
     }
 }
 
@@ -586,20 +635,34 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
     // Only the window that takes the focus, not those it passes through.
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
+    dropHeldFocus();
     // A posted menu takes Tk's focus; its entry has the accessible one.
     if (const int label = labelOfMenu(path); label != kNoNode) {
         if (model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu)) focusMenuEntry(label, path);
         return;
     }
     // Tk moves the focus into a newly chosen tab before its notebook's event
-    // comes: the tab is told first, as a screen reader expects it.
-    syncTabs();
-    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
-        model_.setState(combo, Expanded, true);
-        focusListItem(combo, chosenIndex(path));
+    // comes: the tab is told first, as a screen reader expects it, and the
+    // page tab has the focus a moment, as a notebook's tab has in GTK; some
+    // screen readers name no tab otherwise.
+    const int chosenTab = syncTabs();
+    const int node = focusNodeOf(path);
+    if (chosenTab != kNoNode && node != kNoNode && isAncestor(chosenTab, node)) {
+        holdFocus(chosenTab);
         return;
     }
-    const int node = focusNodeOf(path);
+    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+        // Just opened: the combo box is said expanded before the focus goes
+        // into its list.
+        const bool opening = model_.focusedNode() == combo;
+        model_.setState(combo, Expanded, true);
+        if (opening) {
+            holdFocus(combo);
+        } else {
+            focusListItem(combo, chosenIndex(path));
+        }
+        return;
+    }
     if (node != kNoNode) model_.focus(node);
 }
 

@@ -59,6 +59,9 @@ public:
     void onSelectorWritten(int node);
     void checkActive();
     void returnFocusFromList();
+    // The focus held on a new page tab or on a combo box whose list opened
+    // moves on to where Tk's focus is.
+    void finishHeldFocus();
     // `child` >= 0 selects a child, kTakeFocus moves the focus, else acts.
     static constexpr int kTakeFocus = -2;
     void perform(int node, int child);
@@ -82,9 +85,16 @@ private:
     void focusListItem(int combo, int index);
     int chosenIndex(std::string_view path) const;
     bool focusInside(int node) const;
+    bool isAncestor(int ancestor, int node) const;
     void detach();
     // Brings the model's visible tabs in step with the notebooks'.
-    void syncTabs();
+    // The page tab newly chosen, if the focus moved with it; kNoNode otherwise.
+    int syncTabs();
+    // The focus stays on `node` a moment before it goes where Tk's focus is:
+    // a screen reader then says the node (a new tab, an opened list) before
+    // what is inside it, as it would from a toolkit that focuses it first.
+    void holdFocus(int node);
+    void dropHeldFocus();
     Extents entryExtents(int item);
 
     Interp& interp_;
@@ -93,6 +103,8 @@ private:
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
     int focusBeforeMenu_ = kNoNode;  // where the focus goes back when a menu closes
+    Tcl_TimerToken heldFocus_ = nullptr;
+    static constexpr int kHeldFocusMs = 250;
     std::function<bool(const XKeyEvent&)> keySink_;
     struct Traced {
         std::string path;
