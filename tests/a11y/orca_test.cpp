@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The release of the Orca on PATH (43 for "43.1"); 0 when unknown.
+// The release of the Orca on PATH (43, 48); 0 when unknown.
 int orcaRelease() {
     static const int release = [] {
         const std::string orca = OrcaSpeech::program();
@@ -31,7 +32,9 @@ int orcaRelease() {
         std::array<char, 64> line{};
         const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
         pclose(pipe);
-        return read ? std::atoi(line.data()) : 0;
+        // "43.1" (Orca 43), "Orca version 48.1, AT-SPI2 version: 2.56.2" (Orca 48).
+        const char* digit = std::strpbrk(line.data(), "0123456789");
+        return read && digit != nullptr ? std::atoi(digit) : 0;
     }();
     return release;
 }
