@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -78,6 +80,11 @@ char* onSelectorTrace(ClientData data, Tcl_Interp*, const char*, const char*, in
 void onActiveCheck(ClientData data) noexcept {
     auto& access = *static_cast<WindowAccess*>(data);
     guarded(access, "checking whether the window is active", [&] { access.checkActive(); });
+}
+
+void onLastDescription(ClientData data) noexcept {
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "describing the selector the user is on", [&] { access.describeLast(); });
 }
 
 void onListClosed(ClientData data) noexcept {
@@ -157,7 +164,7 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
             model_.setState(combo, Expanded, true);
             focusListItem(combo, chosenIndex(focusPath));
         } else if (const int node = focusNodeOf(focusPath); node != kNoNode) {
-            model_.focus(node);
+            focusOn(node);
         }
     }
 }
@@ -171,8 +178,11 @@ void WindowAccess::detach() {
         Tcl_UntraceVar2(interp_.tcl, kSelectorVariable, traced.path.c_str(), kTraceFlags, onSelectorTrace, &traced.pair);
     if (activeCheckPending_) Tcl_CancelIdleCall(onActiveCheck, this);
     activeCheckPending_ = false;
-    if (closedList_ != kNoNode) Tcl_CancelIdleCall(onListClosed, this);
+    if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+    listClosed_ = nullptr;
     closedList_ = kNoNode;
+    if (lastDescription_.first != kNoNode) Tcl_CancelIdleCall(onLastDescription, this);
+    lastDescription_ = {kNoNode, std::string()};
     dropHeldFocus();
     Tcl_DeleteEvents(
         [](Tcl_Event* event, ClientData data) noexcept -> int {
@@ -380,7 +390,23 @@ void WindowAccess::nameSet(std::size_t element, std::string_view name) {
 
 void WindowAccess::descriptionSet(std::size_t element, std::string_view description) {
     const int node = model_.nodeOfElement(element);
-    if (node != kNoNode) model_.setDescription(node, description);
+    if (node == kNoNode) return;
+    // The selector the user is on changes last, after the others: its new
+    // result is said with the focus when it comes back there, not also as
+    // a change (a screen reader takes the others' changes for the same news).
+    const int focused = model_.focusedNode();
+    if (model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox &&
+        (node == focused || node == closedList_ || focusInside(node))) {
+        if (lastDescription_.first == kNoNode) Tcl_DoWhenIdle(onLastDescription, this);
+        lastDescription_ = {node, std::string(description)};
+        return;
+    }
+    model_.setDescription(node, description);
+}
+
+void WindowAccess::describeLast() {
+    auto [node, description] = std::exchange(lastDescription_, {kNoNode, std::string()});
+    if (window_ != nullptr && node != kNoNode) model_.setDescription(node, description);
 }
 
 void WindowAccess::menuShown(std::size_t element, bool shown) {
@@ -419,7 +445,7 @@ void WindowAccess::showMenu(int label, bool shown) {
     if (!model_.menuOpen(menu)) return;
     const bool hadFocus = focusInside(menu);
     model_.showMenu(menu, false);
-    if (hadFocus) model_.focus(std::exchange(focusBeforeMenu_, kNoNode));
+    if (hadFocus) focusOn(std::exchange(focusBeforeMenu_, kNoNode));
 }
 
 // The entry Tk shows active, else the first.
@@ -508,10 +534,35 @@ bool WindowAccess::onKey(XEvent* event) {
     return keySink_(event->xkey);
 }
 
+void WindowAccess::focusOn(int node) {
+    model_.focus(node);
+    if (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox) {
+        lastSaid_ = node;
+        lastSaidAt_ = std::chrono::steady_clock::now();
+    }
+}
+
+// Some screen readers keep what they said of an object for up to two
+// seconds and say it again within that time, whatever changed: a selector
+// said on arriving there and picked from at once would be said again with
+// its old result. The focus comes back after that time has passed.
+void WindowAccess::returnFocusLater(int combo) {
+    if (closedList_ == combo) return;
+    if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+    closedList_ = combo;
+    int wait = kListClosedMs;
+    if (lastSaid_ == combo) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastSaidAt_);
+        wait = std::max(wait, kSaidKeptMs - static_cast<int>(since.count()));
+    }
+    listClosed_ = Tcl_CreateTimerHandler(wait, onListClosed, this);
+}
+
 void WindowAccess::returnFocusFromList() {
+    listClosed_ = nullptr;
     const int combo = std::exchange(closedList_, kNoNode);
     if (window_ == nullptr || combo == kNoNode) return;
-    if (focusInside(combo)) model_.focus(combo);
+    if (focusInside(combo)) focusOn(combo);
 }
 
 int WindowAccess::syncTabs() {
@@ -548,7 +599,7 @@ void WindowAccess::finishHeldFocus() {
     if (const int combo = comboOfPopdown(path); combo != kNoNode) {
         focusListItem(combo, chosenIndex(path));
     } else if (const int node = focusNodeOf(path); node != kNoNode) {
-        model_.focus(node);
+        focusOn(node);
     }
 }
 
@@ -603,14 +654,13 @@ void WindowAccess::onListShown(std::string_view path, bool shown) {
     model_.setState(combo, Expanded, shown);
     if (shown) return;
     model_.showList(combo, false);
-    // A closed list gives the focus back to its combo box once the pick
-    // has been handled (Tk closes the list before the pick's event runs):
-    // the selector then already describes the new result, which is said
-    // once, with the selector, rather than again as a change.
-    if (focusInside(combo) && closedList_ == kNoNode) {
-        closedList_ = combo;
-        Tcl_DoWhenIdle(onListClosed, this);
-    }
+    // A closed list gives the focus back to its combo box a moment after the
+    // pick has been handled (Tk closes the list before the pick's event
+    // runs): the selector then already describes the new result, which is
+    // said once, with the selector, rather than again as a change; and a
+    // screen reader has handled the list's own news (its new selection) by
+    // then, rather than follow it back into the closed list.
+    if (focusInside(combo)) returnFocusLater(combo);
 }
 
 void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
@@ -647,6 +697,19 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
     // screen readers name no tab otherwise.
     const int chosenTab = syncTabs();
     const int node = focusNodeOf(path);
+    // Tk's focus back on a combo box whose list has just closed: given back
+    // to it by the pause above.
+    if (node != kNoNode && (node == closedList_ || focusInside(node))) {
+        if (model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox) {
+            returnFocusLater(node);
+            return;
+        }
+    }
+    if (closedList_ != kNoNode) {
+        if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+        listClosed_ = nullptr;
+        closedList_ = kNoNode;
+    }
     if (chosenTab != kNoNode && node != kNoNode && isAncestor(chosenTab, node)) {
         holdFocus(chosenTab);
         return;
@@ -658,12 +721,15 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
         model_.setState(combo, Expanded, true);
         if (opening) {
             holdFocus(combo);
+            // Said again (expanded), perhaps with all it was said with.
+            lastSaid_ = combo;
+            lastSaidAt_ = std::chrono::steady_clock::now();
         } else {
             focusListItem(combo, chosenIndex(path));
         }
         return;
     }
-    if (node != kNoNode) model_.focus(node);
+    if (node != kNoNode) focusOn(node);
 }
 
 }  // namespace gui::a11y

@@ -7,6 +7,7 @@
 #include <tk.h>
 
 #include <cstddef>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ public:
     void onSelectorWritten(int node);
     void checkActive();
     void returnFocusFromList();
+    void returnFocusLater(int combo);
+    void describeLast();
     // The focus held on a new page tab or on a combo box whose list opened
     // moves on to where Tk's focus is.
     void finishHeldFocus();
@@ -86,6 +89,7 @@ private:
     int chosenIndex(std::string_view path) const;
     bool focusInside(int node) const;
     bool isAncestor(int ancestor, int node) const;
+    void focusOn(int node);
     void detach();
     // Brings the model's visible tabs in step with the notebooks'.
     // The page tab newly chosen, if the focus moved with it; kNoNode otherwise.
@@ -102,6 +106,12 @@ private:
     Model model_;
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
+    Tcl_TimerToken listClosed_ = nullptr;
+    static constexpr int kListClosedMs = 150;
+    static constexpr int kSaidKeptMs = 2200;
+    int lastSaid_ = kNoNode;  // the combo box that last took the focus, and when
+    std::chrono::steady_clock::time_point lastSaidAt_{};
+    std::pair<int, std::string> lastDescription_{kNoNode, {}};
     int focusBeforeMenu_ = kNoNode;  // where the focus goes back when a menu closes
     Tcl_TimerToken heldFocus_ = nullptr;
     static constexpr int kHeldFocusMs = 250;
