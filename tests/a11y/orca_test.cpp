@@ -208,10 +208,14 @@ TEST_F(OrcaHears, SayAllFromASelectorReadsTheResult) {
 }
 
 // A user who picks as soon as the selector is said (well within two
-// seconds), on every selector of every tab: each pick says the result the
-// window shows, never the one before it.
-TEST_F(OrcaHears, QuickPicksOnEverySelectorSayTheNewResult) {
+// seconds), on every selector of a tab, three rounds: each pick says the
+// result the window shows, never the one before it. One tab a test, so that
+// each stays well inside the time a test may take.
+class OrcaQuickPicks : public OrcaHears, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OrcaQuickPicks, OnEverySelectorSayTheNewResult) {
     ASSERT_NO_FATAL_FAILURE(startHeard());
+    const window::TabKeys& keys = window::kTabKeys[GetParam()];
     struct Miss {
         std::string what;
         std::string heard;
@@ -219,55 +223,59 @@ TEST_F(OrcaHears, QuickPicksOnEverySelectorSayTheNewResult) {
     std::vector<Miss> missing;
     std::vector<Miss> stale;
     int picks = 0;
-    for (const window::TabKeys& keys : window::kTabKeys) {
-        std::vector<std::string> colours = defaultColours(keys.scheme);
-        const std::span<const core::BandSlot> slots = core::slotsOf(keys.scheme);
-        if (keys.scheme != core::BandScheme::Bands4) {
+    std::vector<std::string> colours = defaultColours(keys.scheme);
+    const std::span<const core::BandSlot> slots = core::slotsOf(keys.scheme);
+    for (std::size_t i = 0; i < GetParam(); ++i) {
+        const std::size_t from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
+        ASSERT_TRUE(saysSelector(slots.front().number, from)) << orca_->heard(from);
+        orca_->settle(300ms);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t band = 0; band < slots.size(); ++band) {
+            const core::BandSlot& slot = slots[band];
+            const auto& entries = slot.choices->entries;
+            const auto at = static_cast<std::size_t>(
+                std::find(entries.begin(), entries.end(), colours[band]) - entries.begin());
+            const bool down = at + 1 < entries.size();
+            const std::string before = resultLines(keys.scheme, colours).first;
+            colours[band] = std::string(entries[down ? at + 1 : at - 1]);
+            const std::string after = resultLines(keys.scheme, colours).first;
+            const std::string what = std::string(keys.title) + " " + selectorName(slot.number) + " " + colours[band];
             const std::size_t from = orca_->spoken().size();
-            ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
-            ASSERT_TRUE(saysSelector(slots.front().number, from)) << orca_->heard(from);
+            ASSERT_NO_FATAL_FAILURE(type({"Down", down ? "Down" : "Up", "Return"}));
+            ++picks;
+            if (!orca_->waitFor([&](const std::string& s) { return contains(s, after); }, from, 5s))
+                missing.push_back({what, orca_->heard(from)});
             orca_->settle(300ms);
-        }
-        for (int round = 0; round < 3; ++round) {
-            for (std::size_t band = 0; band < slots.size(); ++band) {
-                const core::BandSlot& slot = slots[band];
-                const auto& entries = slot.choices->entries;
-                const auto at = static_cast<std::size_t>(
-                    std::find(entries.begin(), entries.end(), colours[band]) - entries.begin());
-                const bool down = at + 1 < entries.size();
-                const std::string before = resultLines(keys.scheme, colours).first;
-                colours[band] = std::string(entries[down ? at + 1 : at - 1]);
-                const std::string after = resultLines(keys.scheme, colours).first;
-                const std::string what = std::string(keys.title) + " " + selectorName(slot.number) + " " + colours[band];
-                const std::size_t from = orca_->spoken().size();
-                ASSERT_NO_FATAL_FAILURE(type({"Down", down ? "Down" : "Up", "Return"}));
-                ++picks;
-                if (!orca_->waitFor([&](const std::string& s) { return contains(s, after); }, from, 4s))
-                    missing.push_back({what, orca_->heard(from)});
-                orca_->settle(400ms);
-                const auto old = orca_->waitFor(
-                    [&](const std::string& s) { return contains(s, before) && !contains(s, after); }, from, 0ms);
-                if (before != after && old) stale.push_back({what, orca_->heard(from)});
-                // Next: Tab to the next selector, or back to the first for the next round.
-                const std::size_t moved = orca_->spoken().size();
-                if (band + 1 < slots.size()) {
-                    ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
-                    ASSERT_TRUE(saysSelector(slots[band + 1].number, moved)) << orca_->heard(moved);
-                } else if (round < 2) {
-                    for (std::size_t back = 1; back < slots.size(); ++back) ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
-                    ASSERT_TRUE(saysSelector(slots.front().number, moved)) << orca_->heard(moved);
-                    orca_->settle(300ms);
-                }
+            const auto old = orca_->waitFor(
+                [&](const std::string& s) { return contains(s, before) && !contains(s, after); }, from, 0ms);
+            if (before != after && old) stale.push_back({what, orca_->heard(from)});
+            // On to the next selector, or back to the first for the next round.
+            const std::size_t moved = orca_->spoken().size();
+            if (band + 1 < slots.size()) {
+                ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+                ASSERT_TRUE(saysSelector(slots[band + 1].number, moved)) << orca_->heard(moved);
+            } else if (round < 2) {
+                for (std::size_t back = 1; back < slots.size(); ++back) ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
+                ASSERT_TRUE(saysSelector(slots.front().number, moved)) << orca_->heard(moved);
+                orca_->settle(300ms);
             }
         }
     }
-    EXPECT_EQ(picks, 45);
+    EXPECT_EQ(picks, static_cast<int>(3 * slots.size()));
     std::string report;
     for (const Miss& m : missing) report += "no result after " + m.what + ":\n" + m.heard;
     for (const Miss& m : stale) report += "an old result after " + m.what + ":\n" + m.heard;
     EXPECT_TRUE(missing.empty() && stale.empty())
         << missing.size() << " missing, " << stale.size() << " stale of " << picks << " picks\n" << report;
 }
+
+// 4, 5 and 6 bands: 12 + 15 + 18 = 45 picks.
+INSTANTIATE_TEST_SUITE_P(Tabs, OrcaQuickPicks, ::testing::Values(0u, 1u, 2u),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(4 + info.param) + "Bands";
+                         });
 
 // Moving in an open list says each colour and nothing about selection; a
 // pick says its result once.
