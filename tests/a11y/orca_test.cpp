@@ -172,8 +172,10 @@ TEST_F(OrcaHears, EveryChangeOfTab) {
 
 // The first thing said of the window names the tab the focus is in.
 TEST_F(OrcaHears, TheWindowsFirstAnnouncementNamesTheTab) {
-    SKIP_ON_ORCA({48}, "names only the window and the focused combo box when a window appears, however "
-                       "the tab is told; checked by hand against its log");
+    SKIP_ON_ORCA({48}, "says the window's title and then the focused combo box, with no tab between "
+                       "(\"Direnç Renk Seçimi frame\", \"1.Bant combo box Kahve.\"): it puts its focus on the "
+                       "frame when the window is activated, and the move from there to a combo box names none "
+                       "of the ancestors between them");
     ASSERT_NO_FATAL_FAILURE(startHeard());
     const std::string title(window::tabKeysOf(core::BandScheme::Bands4).title);
     const auto tab = orca_->waitFor([&](const std::string& s) { return saysTab(s, title); }, 0, 0ms);
