@@ -697,8 +697,8 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
     // screen readers name no tab otherwise.
     const int chosenTab = syncTabs();
     const int node = focusNodeOf(path);
-    // Tk's focus back on a combo box whose list has just closed: given back
-    // to it by the pause above.
+    // Tk's focus back on a combo box whose list has just closed: the
+    // accessible focus follows after a pause (returnFocusLater).
     if (node != kNoNode && (node == closedList_ || focusInside(node))) {
         if (model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox) {
             returnFocusLater(node);
@@ -721,7 +721,8 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
         model_.setState(combo, Expanded, true);
         if (opening) {
             holdFocus(combo);
-            // Said again (expanded), perhaps with all it was said with.
+            // A screen reader says it again here (expanded) and may keep
+            // what it knew of it: the pause after a pick counts from now too.
             lastSaid_ = combo;
             lastSaidAt_ = std::chrono::steady_clock::now();
         } else {
