@@ -40,6 +40,9 @@ struct Label {
     std::optional<int> wrapPixels{};
     // Opened by a right click on the label; none when empty.
     std::vector<MenuEntry> menu{};
+    // It shows what the selectors of its tab (or window) produce: a screen
+    // reader reading on from a selector is led to it.
+    bool result = false;
 };
 
 // Read-only drop-down list: the user can only pick one of `entries`.

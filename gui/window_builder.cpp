@@ -88,6 +88,7 @@ private:
         const std::size_t index = record(ElementKind::Label, label.key, path);
         window_.elements[index].text = label.caption;
         if (label.wrapPixels) window_.elements[index].wrapPixels = *label.wrapPixels;
+        window_.elements[index].result = label.result;
         if (!label.menu.empty()) attachMenu(path, index, label.menu);
     }
 

@@ -54,6 +54,8 @@ struct PlacedElement {
     // click has made it (menus are made on first use: each costs memory).
     std::vector<MenuEntry> menu;
     std::string menuPath;
+    // Label: shows what the selectors around it produce.
+    bool result = false;
     // Tab group: the key of each tab by index, and the key of the visible one.
     std::vector<std::string> tabKeys;
     std::string visibleTab;

@@ -28,6 +28,7 @@ gui::Label resultLine(std::string_view caption, std::string_view key) {
     made.key = std::string(key);
     made.wrapPixels = kResultWrapPixels;
     made.menu = {gui::MenuEntry{std::string(kCopyCaption), std::string(kCopyEvent)}};
+    made.result = true;
     return made;
 }
 

@@ -151,6 +151,7 @@ public:
         for (std::size_t i = 0; i < elements.size(); ++i) add(i, elements[i]);
         // After every element, so that the menus leave the others' numbers as they are.
         for (const auto& [label, entries] : menus_) addMenu(label, entries);
+        linkResults();
         // What the pages not shown hold is not on screen.
         for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
             const Node& group = model_.nodes[n];
@@ -235,6 +236,7 @@ private:
                 node.name = std::string(trimmedName(element.text));
                 id = append(std::move(node));
                 if (!element.menu.empty()) menus_.emplace_back(id, element.menu);
+                if (element.result) results_.push_back(id);
                 break;
             case Kind::Button:
                 node.role = Role::PushButton;
@@ -271,6 +273,20 @@ private:
             }
         }
         if (row != nullptr) row->nodes.push_back(id);
+    }
+
+    // Each selector to the result lines in the same tab (or both outside any).
+    void linkResults() {
+        for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
+            Node& selector = model_.nodes[n];
+            if (selector.role != Role::ComboBox) continue;
+            for (const int line : results_) {
+                Node& result = model_.nodes[static_cast<std::size_t>(line)];
+                if (result.parent != selector.parent) continue;
+                selector.flowsTo.push_back(line);
+                result.flowsFrom.push_back(static_cast<int>(n));
+            }
+        }
     }
 
     void hideInside(int id) {
@@ -322,6 +338,7 @@ private:
     Model model_;
     std::vector<std::pair<int, std::vector<std::string>>> menus_;  // label, entries
     std::vector<int> containers_;
+    std::vector<int> results_;  // result lines, in layout order
     std::vector<RowSeen> rows_;
 };
 

@@ -40,6 +40,10 @@ struct Node {
     std::vector<int> children{};
     int labelledBy = kNoNode;
     int labelFor = kNoNode;
+    // Reading order beyond the tree: a selector leads to the result lines of
+    // its tab, each of which leads back to its selectors.
+    std::vector<int> flowsTo{};
+    std::vector<int> flowsFrom{};
     unsigned states = Visible | Showing | Enabled;
     int selected = kNoNode;  // page tab list, list: index of the selected child
     std::string action{};    // "press", "click" or none
@@ -129,12 +133,13 @@ struct ElementView {
     int visibleTab = 0;   // tab group
     bool keyed = false;
     std::vector<std::string> menu{};  // label: its context menu's entries
+    bool result = false;  // label: shows what the selectors beside it produce
 };
 
 // The tree of one window from its elements in layout order (each a child of
 // the Tk window its path lies in): tab groups hold their tabs, a tab the
-// elements inside it, and a selector is labelled by the label standing at the
-// same place in the row above.
+// elements inside it, a selector is labelled by the label standing at the
+// same place in the row above and flows to the result lines of its tab.
 Model buildModel(std::string_view applicationName, std::string_view title, const std::vector<ElementView>& elements);
 
 // A heading without the blanks that pad it.

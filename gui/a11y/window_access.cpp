@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -80,9 +82,19 @@ void onActiveCheck(ClientData data) noexcept {
     guarded(access, "checking whether the window is active", [&] { access.checkActive(); });
 }
 
+void onLastDescription(ClientData data) noexcept {
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "describing the selector the user is on", [&] { access.describeLast(); });
+}
+
 void onListClosed(ClientData data) noexcept {
     auto& access = *static_cast<WindowAccess*>(data);
     guarded(access, "returning the focus from a closed list", [&] { access.returnFocusFromList(); });
+}
+
+void onHeldFocusOver(ClientData data) noexcept {
+    auto& access = *static_cast<WindowAccess*>(data);
+    guarded(access, "moving the focus on from a new tab or an opened list", [&] { access.finishHeldFocus(); });
 }
 
 // An action from the accessibility bus, done when the loop services it.
@@ -152,7 +164,7 @@ WindowAccess::WindowAccess(Interp& interp, WindowState& window) : interp_(interp
             model_.setState(combo, Expanded, true);
             focusListItem(combo, chosenIndex(focusPath));
         } else if (const int node = focusNodeOf(focusPath); node != kNoNode) {
-            model_.focus(node);
+            focusOn(node);
         }
     }
 }
@@ -166,8 +178,12 @@ void WindowAccess::detach() {
         Tcl_UntraceVar2(interp_.tcl, kSelectorVariable, traced.path.c_str(), kTraceFlags, onSelectorTrace, &traced.pair);
     if (activeCheckPending_) Tcl_CancelIdleCall(onActiveCheck, this);
     activeCheckPending_ = false;
-    if (closedList_ != kNoNode) Tcl_CancelIdleCall(onListClosed, this);
+    if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+    listClosed_ = nullptr;
     closedList_ = kNoNode;
+    if (lastDescription_.first != kNoNode) Tcl_CancelIdleCall(onLastDescription, this);
+    lastDescription_ = {kNoNode, std::string()};
+    dropHeldFocus();
     Tcl_DeleteEvents(
         [](Tcl_Event* event, ClientData data) noexcept -> int {
             return event->proc == serviceAction && reinterpret_cast<ActionEvent*>(event)->access == data ? 1 : 0;
@@ -190,6 +206,7 @@ std::vector<ElementView> WindowAccess::views() const {
             case ElementKind::Label:
                 view.text = element.text;
                 for (const MenuEntry& entry : element.menu) view.menu.push_back(entry.caption);
+                view.result = element.result;
                 break;
             case ElementKind::Selector:
                 view.entries = listOf(tcl::run(interp_.tcl, {element.pathObject.get(), "cget", "-values"}));
@@ -390,7 +407,23 @@ void WindowAccess::nameSet(std::size_t element, std::string_view name) {
 
 void WindowAccess::descriptionSet(std::size_t element, std::string_view description) {
     const int node = model_.nodeOfElement(element);
-    if (node != kNoNode) model_.setDescription(node, description);
+    if (node == kNoNode) return;
+    // The selector the user is on changes last, after the others: its new
+    // result is said with the focus when it comes back there, not also as
+    // a change (a screen reader takes the others' changes for the same news).
+    const int focused = model_.focusedNode();
+    if (model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox &&
+        (node == focused || node == closedList_ || focusInside(node))) {
+        if (lastDescription_.first == kNoNode) Tcl_DoWhenIdle(onLastDescription, this);
+        lastDescription_ = {node, std::string(description)};
+        return;
+    }
+    model_.setDescription(node, description);
+}
+
+void WindowAccess::describeLast() {
+    auto [node, description] = std::exchange(lastDescription_, {kNoNode, std::string()});
+    if (window_ != nullptr && node != kNoNode) model_.setDescription(node, description);
 }
 
 void WindowAccess::menuShown(std::size_t element, bool shown) {
@@ -429,7 +462,7 @@ void WindowAccess::showMenu(int label, bool shown) {
     if (!model_.menuOpen(menu)) return;
     const bool hadFocus = focusInside(menu);
     model_.showMenu(menu, false);
-    if (hadFocus) model_.focus(std::exchange(focusBeforeMenu_, kNoNode));
+    if (hadFocus) focusOn(std::exchange(focusBeforeMenu_, kNoNode));
 }
 
 // The entry Tk shows active, else the first.
@@ -488,6 +521,12 @@ void WindowAccess::focusListItem(int combo, int index) {
     model_.focus(list.children[static_cast<std::size_t>(index)]);
 }
 
+bool WindowAccess::isAncestor(int ancestor, int node) const {
+    for (int at = node; at != kNoNode; at = model_.nodes[static_cast<std::size_t>(at)].parent)
+        if (model_.nodes[static_cast<std::size_t>(at)].parent == ancestor) return true;
+    return false;
+}
+
 // Whether the focus is on one of the node's descendants.
 bool WindowAccess::focusInside(int node) const {
     for (int at = model_.focusedNode(); at != kNoNode; at = model_.nodes[static_cast<std::size_t>(at)].parent)
@@ -512,16 +551,72 @@ bool WindowAccess::onKey(XEvent* event) {
     return keySink_(event->xkey);
 }
 
-void WindowAccess::returnFocusFromList() {
-    const int combo = std::exchange(closedList_, kNoNode);
-    if (window_ == nullptr || combo == kNoNode) return;
-    if (focusInside(combo)) model_.focus(combo);
+void WindowAccess::focusOn(int node) {
+    model_.focus(node);
+    if (node != kNoNode && model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox) {
+        lastSaid_ = node;
+        lastSaidAt_ = std::chrono::steady_clock::now();
+    }
 }
 
-void WindowAccess::syncTabs() {
+// Some screen readers keep what they said of an object for up to two
+// seconds and say it again within that time, whatever changed: a selector
+// said on arriving there and picked from at once would be said again with
+// its old result. The focus comes back after that time has passed.
+void WindowAccess::returnFocusLater(int combo) {
+    if (closedList_ == combo) return;
+    if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+    closedList_ = combo;
+    int wait = kListClosedMs;
+    if (lastSaid_ == combo) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastSaidAt_);
+        wait = std::max(wait, kSaidKeptMs - static_cast<int>(since.count()));
+    }
+    listClosed_ = Tcl_CreateTimerHandler(wait, onListClosed, this);
+}
+
+void WindowAccess::returnFocusFromList() {
+    listClosed_ = nullptr;
+    const int combo = std::exchange(closedList_, kNoNode);
+    if (window_ == nullptr || combo == kNoNode) return;
+    if (focusInside(combo)) focusOn(combo);
+}
+
+int WindowAccess::syncTabs() {
+    int chosen = kNoNode;
     for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
-        if (model_.nodes[n].role != Role::PageTabList) continue;
-        model_.select(static_cast<int>(n), intOf(tcl::run(interp_.tcl, {model_.nodes[n].path, "index", "current"})));
+        Node& group = model_.nodes[n];
+        if (group.role != Role::PageTabList) continue;
+        const int before = group.selected;
+        const int now = intOf(tcl::run(interp_.tcl, {group.path, "index", "current"}));
+        model_.select(static_cast<int>(n), now);
+        const Node& after = model_.nodes[n];
+        if (now != before && now >= 0 && static_cast<std::size_t>(now) < after.children.size())
+            chosen = after.children[static_cast<std::size_t>(now)];
+    }
+    return chosen;
+}
+
+void WindowAccess::holdFocus(int node) {
+    dropHeldFocus();
+    model_.focus(node);
+    heldFocus_ = Tcl_CreateTimerHandler(kHeldFocusMs, onHeldFocusOver, this);
+}
+
+void WindowAccess::dropHeldFocus() {
+    if (heldFocus_ != nullptr) Tcl_DeleteTimerHandler(heldFocus_);
+    heldFocus_ = nullptr;
+}
+
+void WindowAccess::finishHeldFocus() {
+    heldFocus_ = nullptr;
+    if (window_ == nullptr) return;
+    const std::string_view path = tcl::textOf(tcl::run(interp_.tcl, {"focus"}));
+    if (path.empty() || !isWithin(path, window_->path)) return;
+    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+        focusListItem(combo, chosenIndex(path));
+    } else if (const int node = focusNodeOf(path); node != kNoNode) {
+        focusOn(node);
     }
 }
 
@@ -576,14 +671,13 @@ void WindowAccess::onListShown(std::string_view path, bool shown) {
     model_.setState(combo, Expanded, shown);
     if (shown) return;
     model_.showList(combo, false);
-    // A closed list gives the focus back to its combo box once the pick
-    // has been handled (Tk closes the list before the pick's event runs):
-    // the selector then already describes the new result, which is said
-    // once, with the selector, rather than again as a change.
-    if (focusInside(combo) && closedList_ == kNoNode) {
-        closedList_ = combo;
-        Tcl_DoWhenIdle(onListClosed, this);
-    }
+    // A closed list gives the focus back to its combo box a moment after the
+    // pick has been handled (Tk closes the list before the pick's event
+    // runs): the selector then already describes the new result, which is
+    // said once, with the selector, rather than again as a change; and a
+    // screen reader has handled the list's own news (its new selection) by
+    // then, rather than follow it back into the closed list.
+    if (focusInside(combo)) returnFocusLater(combo);
 }
 
 void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
@@ -595,7 +689,12 @@ void WindowAccess::onVirtualEvent(std::string_view path, const char* name) {
         if (label != kNoNode && model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu))
             focusMenuEntry(label, path);
     } else if (std::strcmp(name, "ListboxSelect") == 0) {
-        if (const int combo = comboOfPopdown(path); combo != kNoNode) focusListItem(combo, chosenIndex(path));
+        // A move in the list while the focus is still held on its combo box
+        // goes to the entry at once: the entry is what the user asked for.
+        if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+            dropHeldFocus();
+            focusListItem(combo, chosenIndex(path));
+        }
     }
 }
 
@@ -603,21 +702,52 @@ void WindowAccess::onFocusIn(std::string_view path, int detail) {
     // Only the window that takes the focus, not those it passes through.
     if (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior) return;
     model_.setState(Model::kFrame, Active, true);
+    dropHeldFocus();
     // A posted menu takes Tk's focus; its entry has the accessible one.
     if (const int label = labelOfMenu(path); label != kNoNode) {
         if (model_.menuOpen(model_.nodes[static_cast<std::size_t>(label)].menu)) focusMenuEntry(label, path);
         return;
     }
     // Tk moves the focus into a newly chosen tab before its notebook's event
-    // comes: the tab is told first, as a screen reader expects it.
-    syncTabs();
-    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
-        model_.setState(combo, Expanded, true);
-        focusListItem(combo, chosenIndex(path));
+    // comes: the tab is told first, as a screen reader expects it, and the
+    // page tab has the focus a moment, as a notebook's tab has in GTK; some
+    // screen readers name no tab otherwise.
+    const int chosenTab = syncTabs();
+    const int node = focusNodeOf(path);
+    // Tk's focus back on a combo box whose list has just closed: the
+    // accessible focus follows after a pause (returnFocusLater).
+    if (node != kNoNode && (node == closedList_ || focusInside(node))) {
+        if (model_.nodes[static_cast<std::size_t>(node)].role == Role::ComboBox) {
+            returnFocusLater(node);
+            return;
+        }
+    }
+    if (closedList_ != kNoNode) {
+        if (listClosed_ != nullptr) Tcl_DeleteTimerHandler(listClosed_);
+        listClosed_ = nullptr;
+        closedList_ = kNoNode;
+    }
+    if (chosenTab != kNoNode && node != kNoNode && isAncestor(chosenTab, node)) {
+        holdFocus(chosenTab);
         return;
     }
-    const int node = focusNodeOf(path);
-    if (node != kNoNode) model_.focus(node);
+    if (const int combo = comboOfPopdown(path); combo != kNoNode) {
+        // Just opened: the combo box is said expanded before the focus goes
+        // into its list.
+        const bool opening = model_.focusedNode() == combo;
+        model_.setState(combo, Expanded, true);
+        if (opening) {
+            holdFocus(combo);
+            // A screen reader says it again here (expanded) and may keep
+            // what it knew of it: the pause after a pick counts from now too.
+            lastSaid_ = combo;
+            lastSaidAt_ = std::chrono::steady_clock::now();
+        } else {
+            focusListItem(combo, chosenIndex(path));
+        }
+        return;
+    }
+    if (node != kNoNode) focusOn(node);
 }
 
 }  // namespace gui::a11y

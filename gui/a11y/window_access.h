@@ -7,6 +7,7 @@
 #include <tk.h>
 
 #include <cstddef>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,11 @@ public:
     void onSelectorWritten(int node);
     void checkActive();
     void returnFocusFromList();
+    void returnFocusLater(int combo);
+    void describeLast();
+    // The focus held on a new page tab or on a combo box whose list opened
+    // moves on to where Tk's focus is.
+    void finishHeldFocus();
     // `child` >= 0 selects a child, kTakeFocus moves the focus, else acts.
     static constexpr int kTakeFocus = -2;
     void perform(int node, int child);
@@ -85,9 +91,17 @@ private:
     void focusListItem(int combo, int index);
     int chosenIndex(std::string_view path) const;
     bool focusInside(int node) const;
+    bool isAncestor(int ancestor, int node) const;
+    void focusOn(int node);
     void detach();
     // Brings the model's visible tabs in step with the notebooks'.
-    void syncTabs();
+    // The page tab newly chosen, if the focus moved with it; kNoNode otherwise.
+    int syncTabs();
+    // The focus stays on `node` a moment before it goes where Tk's focus is:
+    // a screen reader then says the node (a new tab, an opened list) before
+    // what is inside it, as it would from a toolkit that focuses it first.
+    void holdFocus(int node);
+    void dropHeldFocus();
     Extents entryExtents(int item);
 
     Interp& interp_;
@@ -95,7 +109,15 @@ private:
     Model model_;
     bool activeCheckPending_ = false;
     int closedList_ = kNoNode;  // a combo box whose list closed with the focus in it
+    Tcl_TimerToken listClosed_ = nullptr;
+    static constexpr int kListClosedMs = 150;
+    static constexpr int kSaidKeptMs = 2200;
+    int lastSaid_ = kNoNode;  // the combo box that last took the focus, and when
+    std::chrono::steady_clock::time_point lastSaidAt_{};
+    std::pair<int, std::string> lastDescription_{kNoNode, {}};
     int focusBeforeMenu_ = kNoNode;  // where the focus goes back when a menu closes
+    Tcl_TimerToken heldFocus_ = nullptr;
+    static constexpr int kHeldFocusMs = 250;
     std::function<bool(const XKeyEvent&)> keySink_;
     struct Traced {
         std::string path;

@@ -54,15 +54,20 @@ TEST_F(ProgramKeys, FocusEventsFollowTabShiftTabAndCtrlTab) {
     const auto back = log.waitFor(inFourBands(selectorName(1)), *tab + 1);
     ASSERT_TRUE(back) << "Shift+Tab; events:\n" << log.dump();
 
-    // The next tab is shown, and the focus goes to it or into it.
+    // The next tab is shown; the focus goes to its page tab, as a notebook's
+    // does, and then to the selector in it that has the keyboard.
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
-    const auto next = log.waitFor(gainsFocus([&](const Event& e) {
-                                      return same(e.source.get(), fiveBands.get()) ||
-                                             isDescendant(e.source.get(), fiveBands.get());
-                                  }),
+    const auto next = log.waitFor(gainsFocus([&](const Event& e) { return same(e.source.get(), fiveBands.get()); }),
                                   *back + 1);
-    EXPECT_TRUE(next) << "Ctrl+Tab; events:\n" << log.dump();
+    ASSERT_TRUE(next) << "Ctrl+Tab; events:\n" << log.dump();
+    const auto inside = log.waitFor(gainsFocus([&](const Event& e) {
+                                        return e.role == ATSPI_ROLE_COMBO_BOX && e.name == selectorName(1) &&
+                                               isDescendant(e.source.get(), fiveBands.get());
+                                    }),
+                                    *next + 1);
+    EXPECT_TRUE(inside) << "the focus did not go on into the tab; events:\n" << log.dump();
     EXPECT_TRUE(eventually([&] { return hasState(fiveBands.get(), ATSPI_STATE_SELECTED); }));
+    EXPECT_FALSE(hasState(fiveBands.get(), ATSPI_STATE_FOCUSED));
 }
 
 // The first Ctrl+Tab after start-up switches the tab: the focus is already in
@@ -105,6 +110,10 @@ TEST_F(ProgramKeys, OpeningMovingAndPickingInAListAreHeardInOrder) {
     EXPECT_TRUE(opened) << "no expanded state; events:\n" << log.dump();
     EXPECT_TRUE(hasState(box.get(), ATSPI_STATE_EXPANDED));
     const auto intoList = log.waitFor(gainsFocus(inList));
+    // Said expanded while it still has the focus, before the focus goes in.
+    if (opened && intoList) {
+        EXPECT_LT(*opened, *intoList) << log.dump();
+    }
     ASSERT_TRUE(intoList) << "the focus did not follow into the list; events:\n" << log.dump();
 
     // Down moves to the next entry, which gets the focus.

@@ -4,8 +4,6 @@
 // that reach the window through Orca's key listener, as a screen reader's
 // user types them.
 
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,18 +11,6 @@
 #include "tests/a11y/orca_speech.h"
 
 namespace a11ytest {
-
-// The Orca of Debian 12; later releases word some things otherwise.
-inline bool orcaIs43() {
-    const std::string orca = OrcaSpeech::program();
-    if (orca.empty()) return false;
-    FILE* pipe = popen((orca + " --version 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::array<char, 64> line{};
-    const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
-    pclose(pipe);
-    return read && std::string(line.data()).find("43.") != std::string::npos;
-}
 
 // Starts Orca on the session's desktop and waits until it says it is on;
 // skips the test where Orca is not installed (outside CI).

@@ -4,6 +4,14 @@
 // of tab, the result lines' menu, and Orca's own where-am-I command.
 #include "tests/a11y/orca_program.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <span>
+
 #include "window/window_layout.h"
 
 namespace a11ytest {
@@ -13,14 +21,42 @@ using namespace std::chrono_literals;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// What a pick, an open list and a change of tab make Orca say is worded as
-// Orca 43 (Debian 12) words it. Orca 48 (Debian 13) leaves out the page tab's
-// name when the focus moves into a new tab and reads a picked selector's
-// description at another moment, so those three tests hold for Orca 43 only;
-// the AT-SPI tests of tabs, picks and open lists hold for every release.
-#define REQUIRE_ORCA_43_WORDING()                                                   \
-    if (!orcaIs43()) GTEST_SKIP() << "this Orca words picks and tab changes otherwise " \
-                                     "than Orca 43; the AT-SPI tests cover it"
+// The release of the Orca on PATH (43, 48); 0 when unknown.
+int orcaRelease() {
+    static const int release = [] {
+        const std::string orca = OrcaSpeech::program();
+        if (orca.empty()) return 0;
+        FILE* pipe = popen((orca + " --version 2>/dev/null").c_str(), "r");
+        if (pipe == nullptr) return 0;
+        std::array<char, 64> line{};
+        const bool read = std::fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr;
+        pclose(pipe);
+        // "43.1" (Orca 43), "Orca version 48.1, AT-SPI2 version: 2.56.2" (Orca 48).
+        const char* digit = std::strpbrk(line.data(), "0123456789");
+        return read && digit != nullptr ? std::atoi(digit) : 0;
+    }();
+    return release;
+}
+
+// A check that a measured Orca release still gets wrong, whatever the window
+// does: skipped on those releases only, with what that Orca does.
+bool stillWrongWith(std::initializer_list<int> releases) {
+    return std::find(releases.begin(), releases.end(), orcaRelease()) != releases.end();
+}
+
+#define SKIP_ON_ORCA(releases, what) \
+    if (stillWrongWith(releases)) GTEST_SKIP() << "Orca " << orcaRelease() << " " << (what)
+
+// A page tab as Orca says it: "page tab" (Orca 43) or "tab".
+bool saysTab(const std::string& s, const std::string& title) {
+    return contains(s, title + " page tab") || contains(s, title + " tab");
+}
+
+std::size_t countOf(const std::vector<std::string>& spoken, std::size_t from, const std::string& part) {
+    std::size_t said = 0;
+    for (std::size_t i = from; i < spoken.size(); ++i) said += contains(spoken[i], part) ? 1 : 0;
+    return said;
+}
 
 class OrcaHears : public ProgramWithOrca {
 protected:
@@ -42,7 +78,6 @@ TEST_F(OrcaHears, TheWindowAndItsFocusedSelectorWhenTheWindowAppears) {
 }
 
 TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
-    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
     const auto nextOf = [](int slot, const std::string& colour) {
@@ -87,36 +122,145 @@ TEST_F(OrcaHears, APickAndAMoveBackSayTheTabsCurrentResult) {
         << "an old result was said; Orca said:\n" << orca_->heard(from);
 }
 
+// By every key that changes tabs: the new tab's name, then its first
+// selector, and that tab's result once.
 TEST_F(OrcaHears, EveryChangeOfTab) {
-    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     struct Step {
         std::string key;
-        std::string tab;
+        core::BandScheme scheme;
     };
-    const std::vector<Step> steps{{"ctrl+Tab", "5 Bant"},
-                                  {"ctrl+Tab", "6 Bant"},
-                                  {"ctrl+shift+Tab", "5 Bant"},
-                                  {"ctrl+Prior", "4 Bant"},
-                                  {"ctrl+Next", "5 Bant"}};
+    using core::BandScheme;
+    const std::vector<Step> steps{{"ctrl+Tab", BandScheme::Bands5},       {"ctrl+Tab", BandScheme::Bands6},
+                                  {"ctrl+shift+Tab", BandScheme::Bands5}, {"ctrl+Prior", BandScheme::Bands4},
+                                  {"ctrl+Next", BandScheme::Bands5},      {"ctrl+Next", BandScheme::Bands6},
+                                  {"ctrl+shift+Tab", BandScheme::Bands5}, {"ctrl+Prior", BandScheme::Bands4}};
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.key + " to " + step.tab);
+        const std::string title(window::tabKeysOf(step.scheme).title);
+        SCOPED_TRACE(step.key + " to " + title);
+        const std::string result = resultLines(step.scheme, defaultColours(step.scheme)).first;
         const std::size_t from = orca_->spoken().size();
         ASSERT_NO_FATAL_FAILURE(type({step.key}));
-        const auto tab = orca_->waitFor([&](const std::string& s) { return contains(s, step.tab + " page tab"); }, from);
-        EXPECT_TRUE(tab) << "Orca said:\n" << orca_->heard(from);
-        if (tab) {
-            // And then where the focus is in it.
-            EXPECT_TRUE(saysSelector(1, *tab)) << "Orca said:\n" << orca_->heard(from);
-        }
+        const auto tab = orca_->waitFor([&](const std::string& s) { return saysTab(s, title); }, from);
+        EXPECT_TRUE(tab) << "the tab was not named; Orca said:\n" << orca_->heard(from);
+        EXPECT_TRUE(saysSelector(1, tab.value_or(from))) << "Orca said:\n" << orca_->heard(from);
         orca_->settle();
+        EXPECT_EQ(countOf(orca_->spoken(), from, result), 1u) << "Orca said:\n" << orca_->heard(from);
     }
 }
+
+// The first thing said of the window names the tab the focus is in.
+TEST_F(OrcaHears, TheWindowsFirstAnnouncementNamesTheTab) {
+    SKIP_ON_ORCA({48}, "says the window's title and then the focused combo box, with no tab between "
+                       "(\"Direnç Renk Seçimi frame\", \"1.Bant combo box Kahve.\"): it puts its focus on the "
+                       "frame when the window is activated, and the move from there to a combo box names none "
+                       "of the ancestors between them");
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::string title(window::tabKeysOf(core::BandScheme::Bands4).title);
+    const auto tab = orca_->waitFor([&](const std::string& s) { return saysTab(s, title); }, 0, 0ms);
+    EXPECT_TRUE(tab) << "Orca said:\n" << orca_->heard();
+}
+
+// Opening a list: the combo box is said expanded, then the chosen colour once.
+TEST_F(OrcaHears, OpeningAListSaysExpandedAndTheColourOnce) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::string colour = defaultColours(core::BandScheme::Bands4).front();
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"Down"}));
+    const auto expanded = orca_->waitFor([&](const std::string& s) { return contains(s, "expanded"); }, from);
+    EXPECT_TRUE(expanded) << "Orca said:\n" << orca_->heard(from);
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, colour); }, from))
+        << "Orca said:\n" << orca_->heard(from);
+    orca_->settle();
+    EXPECT_EQ(countOf(orca_->spoken(), from, colour), 1u) << "Orca said:\n" << orca_->heard(from);
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+}
+
+// Orca's say-all from a selector reads the tab's result: Orca 43 reads the
+// selector itself, with its description; later Orcas follow the selector's
+// flow into the result lines.
+TEST_F(OrcaHears, SayAllFromASelectorReadsTheResult) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const std::string first = resultLines(core::BandScheme::Bands4, defaultColours(core::BandScheme::Bands4)).first;
+    const std::size_t from = orca_->spoken().size();
+    ASSERT_NO_FATAL_FAILURE(type({"KP_Add"}));
+    EXPECT_TRUE(orca_->waitFor([&](const std::string& s) { return contains(s, first); }, from))
+        << "Orca said:\n" << orca_->heard(from);
+}
+
+// A user who picks as soon as the selector is said (well within two
+// seconds), on every selector of a tab, three rounds: each pick says the
+// result the window shows, never the one before it. One tab a test, so that
+// each stays well inside the time a test may take.
+class OrcaQuickPicks : public OrcaHears, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OrcaQuickPicks, OnEverySelectorSayTheNewResult) {
+    ASSERT_NO_FATAL_FAILURE(startHeard());
+    const window::TabKeys& keys = window::kTabKeys[GetParam()];
+    struct Miss {
+        std::string what;
+        std::string heard;
+    };
+    std::vector<Miss> missing;
+    std::vector<Miss> stale;
+    int picks = 0;
+    std::vector<std::string> colours = defaultColours(keys.scheme);
+    const std::span<const core::BandSlot> slots = core::slotsOf(keys.scheme);
+    for (std::size_t i = 0; i < GetParam(); ++i) {
+        const std::size_t from = orca_->spoken().size();
+        ASSERT_NO_FATAL_FAILURE(type({"ctrl+Tab"}));
+        ASSERT_TRUE(saysSelector(slots.front().number, from)) << orca_->heard(from);
+        orca_->settle(300ms);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t band = 0; band < slots.size(); ++band) {
+            const core::BandSlot& slot = slots[band];
+            const auto& entries = slot.choices->entries;
+            const auto at = static_cast<std::size_t>(
+                std::find(entries.begin(), entries.end(), colours[band]) - entries.begin());
+            const bool down = at + 1 < entries.size();
+            const std::string before = resultLines(keys.scheme, colours).first;
+            colours[band] = std::string(entries[down ? at + 1 : at - 1]);
+            const std::string after = resultLines(keys.scheme, colours).first;
+            const std::string what = std::string(keys.title) + " " + selectorName(slot.number) + " " + colours[band];
+            const std::size_t from = orca_->spoken().size();
+            ASSERT_NO_FATAL_FAILURE(type({"Down", down ? "Down" : "Up", "Return"}));
+            ++picks;
+            if (!orca_->waitFor([&](const std::string& s) { return contains(s, after); }, from, 5s))
+                missing.push_back({what, orca_->heard(from)});
+            orca_->settle(300ms);
+            const auto old = orca_->waitFor(
+                [&](const std::string& s) { return contains(s, before) && !contains(s, after); }, from, 0ms);
+            if (before != after && old) stale.push_back({what, orca_->heard(from)});
+            // On to the next selector, or back to the first for the next round.
+            const std::size_t moved = orca_->spoken().size();
+            if (band + 1 < slots.size()) {
+                ASSERT_NO_FATAL_FAILURE(type({"Tab"}));
+                ASSERT_TRUE(saysSelector(slots[band + 1].number, moved)) << orca_->heard(moved);
+            } else if (round < 2) {
+                for (std::size_t back = 1; back < slots.size(); ++back) ASSERT_NO_FATAL_FAILURE(type({"shift+Tab"}));
+                ASSERT_TRUE(saysSelector(slots.front().number, moved)) << orca_->heard(moved);
+                orca_->settle(300ms);
+            }
+        }
+    }
+    EXPECT_EQ(picks, static_cast<int>(3 * slots.size()));
+    std::string report;
+    for (const Miss& m : missing) report += "no result after " + m.what + ":\n" + m.heard;
+    for (const Miss& m : stale) report += "an old result after " + m.what + ":\n" + m.heard;
+    EXPECT_TRUE(missing.empty() && stale.empty())
+        << missing.size() << " missing, " << stale.size() << " stale of " << picks << " picks\n" << report;
+}
+
+// 4, 5 and 6 bands: 12 + 15 + 18 = 45 picks.
+INSTANTIATE_TEST_SUITE_P(Tabs, OrcaQuickPicks, ::testing::Values(0u, 1u, 2u),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(4 + info.param) + "Bands";
+                         });
 
 // Moving in an open list says each colour and nothing about selection; a
 // pick says its result once.
 TEST_F(OrcaHears, AnOpenListSaysItsEntriesAndAPickItsResultOnce) {
-    REQUIRE_ORCA_43_WORDING();
     ASSERT_NO_FATAL_FAILURE(startHeard());
     std::vector<std::string> colours = defaultColours(core::BandScheme::Bands4);
     const core::ChoiceList& choices = core::choiceList(1);

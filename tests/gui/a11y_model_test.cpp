@@ -94,6 +94,39 @@ TEST(A11yModel, TreeFollowsTheElementKindsAndWhereTheyLie) {
     EXPECT_EQ(nodeFor(model, 12).name, "Sarı, Mor");
 }
 
+// Reading on from a selector leads to its own tab's result lines, and from
+// each line back to the selectors of that tab; never to another tab's.
+TEST(A11yModel, SelectorsFlowToTheResultLinesOfTheirTab) {
+    std::vector<ElementView> elements = sampleWindow();
+    const auto resultLine = [](std::string path) {
+        ElementView v = view(Kind::Label, std::move(path), "1.2K");
+        v.keyed = true;
+        v.result = true;
+        return v;
+    };
+    elements.push_back(resultLine(".t.w2.w3.w4.w20.w21"));   // 13: 4 Bant, first line
+    elements.push_back(resultLine(".t.w2.w3.w4.w22.w23"));   // 14: 4 Bant, second line
+    elements.push_back(resultLine(".t.w2.w3.w11.w24.w25"));  // 15: 5 Bant
+    elements.push_back(view(Kind::Label, ".t.w2.w3.w11.w26.w27", "not a result"));  // 16
+    const Model model = gui::a11y::buildModel("direnc", "t", elements);
+    const auto nodes = [&](std::vector<std::size_t> ofElements) {
+        std::vector<int> ids;
+        for (const std::size_t e : ofElements) ids.push_back(model.nodeOfElement(e));
+        return ids;
+    };
+    struct Case {
+        std::size_t element;
+        std::vector<std::size_t> to;
+        std::vector<std::size_t> from;
+    };
+    for (const Case& c : {Case{5, {13, 14}, {}}, Case{6, {13, 14}, {}}, Case{9, {15}, {}}, Case{13, {}, {5, 6}},
+                          Case{14, {}, {5, 6}}, Case{15, {}, {9}}, Case{16, {}, {}}, Case{3, {}, {}}, Case{11, {}, {}}}) {
+        SCOPED_TRACE("element " + std::to_string(c.element));
+        EXPECT_EQ(nodeFor(model, c.element).flowsTo, nodes(c.to));
+        EXPECT_EQ(nodeFor(model, c.element).flowsFrom, nodes(c.from));
+    }
+}
+
 TEST(A11yModel, SelectorIsAComboBoxNamedAndLabelledByTheHeadingAboveIt) {
     const Model model = gui::a11y::buildModel("direnc", "t", sampleWindow());
     struct Pair {

@@ -71,6 +71,8 @@ AtkRelationSet* refRelationSet(AtkObject* object) {
     };
     if (node->labelledBy != a11y::kNoNode) add(node->labelledBy, ATK_RELATION_LABELLED_BY);
     if (node->labelFor != a11y::kNoNode) add(node->labelFor, ATK_RELATION_LABEL_FOR);
+    for (const int target : node->flowsTo) add(target, ATK_RELATION_FLOWS_TO);
+    for (const int source : node->flowsFrom) add(source, ATK_RELATION_FLOWS_FROM);
     return set;
 }
 
