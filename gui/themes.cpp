@@ -1,6 +1,7 @@
 #include "gui/themes.h"
 
 #include <tcl.h>
+#include <tk.h>
 
 #include <cctype>
 
@@ -31,6 +32,20 @@ int selectorArrowPixels(double scale) {
     return pixels % 2 == 0 ? pixels - 1 : pixels;
 }
 
+// Tk 9.1 takes -arrowsize as the size of the arrow itself, scales it by
+// `tk scaling` and pads it (-arrowpadding, 2.25 points) on both sides: the
+// box is 2 × size + 2 × padding + 1 pixels wide. 3 gives the 13 pixels that
+// 8.6 and 9.0 draw at 96 DPI, and grows with the scale as they do.
+constexpr int kTk91SelectorArrowSize = 3;
+
+bool arrowSizeIsScaledByTk() {
+    return TK_MAJOR_VERSION > 9 || (TK_MAJOR_VERSION == 9 && TK_MINOR_VERSION >= 1);
+}
+
+int selectorArrowSize(double scale) {
+    return arrowSizeIsScaledByTk() ? kTk91SelectorArrowSize : selectorArrowPixels(scale);
+}
+
 void configureStyles(Tcl_Interp* interp, const ColourTheme& t, double scale) {
     run(interp, {"ttk::style", "configure", ".", "-background", t.window, "-foreground", t.text,
                  "-fieldbackground", t.field, "-selectbackground", t.selection,
@@ -47,7 +62,7 @@ void configureStyles(Tcl_Interp* interp, const ColourTheme& t, double scale) {
                  newList({"pressed", t.buttonPressed})});
     run(interp, {"ttk::style", "configure", "TCombobox", "-fieldbackground", t.field, "-foreground",
                  t.fieldText, "-background", t.button, "-arrowcolor", t.text, "-arrowsize",
-                 selectorArrowPixels(scale)});
+                 selectorArrowSize(scale)});
     // clam greys out read-only fields; ours stay input-white, and focus shows
     // as the selection colour.
     run(interp, {"ttk::style", "map", "TCombobox", "-fieldbackground",

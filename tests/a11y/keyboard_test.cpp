@@ -5,6 +5,7 @@
 #include "tests/a11y/a11y_program.h"
 
 #include <csignal>
+#include <sstream>
 
 #include "window/window_layout.h"
 
@@ -190,6 +191,23 @@ struct SelectorKeysCase {
 
 class SelectorKeys : public ProgramOnDesktop, public ::testing::WithParamInterface<SelectorKeysCase> {};
 
+// F4 as xdotool should type it. Given the name, xdotool holds Alt with it
+// where the keymap lists XF86Switch_VT_4 on F4's key (Xvfb's on Debian
+// testing), so the window gets Alt+F4; its keycode, read from the keymap,
+// types F4 alone.
+std::string plainF4() {
+    std::string keymap;
+    if (!tool({"xmodmap", "-pke"}, &keymap)) return "F4";
+    std::istringstream lines(keymap);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string keycode, code, equals, first;
+        if (words >> keycode >> code >> equals >> first && keycode == "keycode" && equals == "=" && first == "F4")
+            return code;
+    }
+    return "F4";
+}
+
 TEST_P(SelectorKeys, PickAsANativeComboBoxDoes) {
     const SelectorKeysCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startReadable());
@@ -213,7 +231,7 @@ TEST_P(SelectorKeys, PickAsANativeComboBoxDoes) {
         return selected.size() == 1 ? nameOf(selected.front().get()) : std::string("(none)");
     };
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(type({c.keys[i]}));
+        ASSERT_NO_FATAL_FAILURE(type({c.keys[i] == "F4" ? plainF4() : c.keys[i]}));
         if (i == 0 && c.opens) {
             ASSERT_TRUE(eventually([&] { return hasState(box.get(), ATSPI_STATE_EXPANDED); }))
                 << c.keys[i] << " opened no list";

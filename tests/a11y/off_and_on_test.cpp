@@ -133,8 +133,6 @@ struct LaterCase {
 class AccessibilityTurnedOn : public ProgramOnDesktop, public ::testing::WithParamInterface<LaterCase> {};
 
 TEST_P(AccessibilityTurnedOn, WhileRunningPutsTheTreeOnTheBusWithoutARestart) {
-    if (GetParam().screenReaderEnabled && !GetParam().isEnabled && !session_->hasStatusProperty("ScreenReaderEnabled"))
-        GTEST_SKIP() << "this launcher has no ScreenReaderEnabled (at-spi2-core 2.62 has IsEnabled alone)";
     ASSERT_NO_FATAL_FAILURE(startProgram());
     pumpEvents(1500ms);
     ASSERT_FALSE(applicationListed(pid()));
@@ -160,9 +158,26 @@ TEST_P(AccessibilityTurnedOn, WhileRunningPutsTheTreeOnTheBusWithoutARestart) {
         << listed(mapped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Status, AccessibilityTurnedOn,
-                         ::testing::Values(LaterCase{"IsEnabled", true, false},
-                                           LaterCase{"ScreenReaderEnabled", false, true}),
+// at-spi2-core 2.62's bus launcher has IsEnabled alone: its org.a11y.Status
+// interface (introspected, and asked with Properties.Get) no longer has
+// ScreenReaderEnabled, so there the status cannot be turned on by that
+// property. Its headers are the first to say their version.
+#if defined(ATSPI_CHECK_VERSION)
+#if ATSPI_CHECK_VERSION(2, 62, 0)
+#define DIRENC_LAUNCHER_HAS_SCREEN_READER_STATUS 0
+#endif
+#endif
+#ifndef DIRENC_LAUNCHER_HAS_SCREEN_READER_STATUS
+#define DIRENC_LAUNCHER_HAS_SCREEN_READER_STATUS 1
+#endif
+
+#if DIRENC_LAUNCHER_HAS_SCREEN_READER_STATUS
+#define DIRENC_STATUS_CASES LaterCase{"IsEnabled", true, false}, LaterCase{"ScreenReaderEnabled", false, true}
+#else
+#define DIRENC_STATUS_CASES LaterCase{"IsEnabled", true, false}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Status, AccessibilityTurnedOn, ::testing::Values(DIRENC_STATUS_CASES),
                          [](const auto& info) { return info.param.name; });
 
 // The bridge is handed the accessibility bus's address: left to find it

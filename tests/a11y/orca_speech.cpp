@@ -15,7 +15,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs Orca's own launcher with its debug log line-buffered and without the
-// check for other Orcas of the user (ours lives on a desktop of its own).
+// check for other Orcas of the user (ours lives on a desktop of its own, and
+// the same user may run other tests' Orcas at the same time): `otherOrcas`
+// up to Orca 48, `other_orcas` from Orca 51 on, which refuses to start
+// ("Another screen reader process is already running") while another runs.
 constexpr const char* kLauncher = R"(import builtins, sys
 program, log = sys.argv[1], sys.argv[2]
 real_open = builtins.open
@@ -27,7 +30,8 @@ builtins.open = open_log_line_buffered
 sys.argv = ['orca', '--debug-file', log]
 launcher = {'__name__': 'orca_launcher', '__file__': program}
 exec(compile(real_open(program).read(), program, 'exec'), launcher)
-launcher['otherOrcas'] = lambda: []
+for name in ('otherOrcas', 'other_orcas'):
+    launcher[name] = lambda: []
 sys.exit(launcher['main']())
 )";
 

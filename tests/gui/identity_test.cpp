@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <clocale>
+#include <set>
+#include <sstream>
 
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/x_properties.h"
@@ -124,13 +126,23 @@ TEST_F(GuiTest, TwoOpenWindowsMayShareAnIdentity) {
     second->close();
 }
 
+// The images made outside Tk's own namespace (Tk 9.1 keeps icons of its own
+// there), in order: the order `image names` lists them in may change.
+std::set<std::string> programImages(const std::string& names) {
+    std::set<std::string> images;
+    std::istringstream all(names);
+    for (std::string name; all >> name;)
+        if (!name.starts_with("::tk::")) images.insert(name);
+    return images;
+}
+
 TEST_F(GuiTest, UnreadableIconFailsAndLeavesNoImageBehind) {
     static constexpr unsigned char kNotPng[] = {'G', 'I', 'F', '?', 0, 1, 2};
-    const std::string imagesBefore = call({"image", "names"});
+    const std::set<std::string> imagesBefore = programImages(call({"image", "names"}));
     gui::WindowSpec layout = sampleLayout();
     layout.identity.iconPngs = {kNotPng};
     EXPECT_THROW(open(layout), gui::Error);
-    EXPECT_EQ(call({"image", "names"}), imagesBefore);
+    EXPECT_EQ(programImages(call({"image", "names"})), imagesBefore);
 }
 
 // Real keys, with the focus on the window itself or on an element inside it.

@@ -359,14 +359,6 @@ bool AtspiSession::setStatus(bool isEnabled, bool screenReaderEnabled, std::stri
     return true;
 }
 
-bool AtspiSession::hasStatusProperty(std::string_view property) {
-    std::string why;
-    return gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                  "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", property},
-                 why)
-        .has_value();
-}
-
 std::optional<bool> AtspiSession::isEnabled() {
     std::string why;
     const auto reply = gdbus({"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",

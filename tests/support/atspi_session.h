@@ -59,8 +59,6 @@ public:
 
     // org.a11y.Status on the session bus: IsEnabled, ScreenReaderEnabled.
     bool setStatus(bool isEnabled, bool screenReaderEnabled, std::string& why);
-    // Whether the launcher's org.a11y.Status has the property at all.
-    bool hasStatusProperty(std::string_view property);
     std::optional<bool> isEnabled();
 
     pid_t launcherPid() const { return launcherPid_; }
