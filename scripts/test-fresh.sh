@@ -71,57 +71,8 @@ if [ ! -x "$base/bin/bash" ]; then
 fi
 
 # --- a throw-away copy of it, cleaned up whatever happens
-root=$(mktemp -d "$cache/$suite.run.XXXXXX")
-chmod 755 "$root" # apt downloads as its own user, who must reach /
-
-mounted() { # the mount points at or below $root, deepest first
-    awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r
-}
-
-cleanup() {
-    local rc=$?
-    trap - EXIT INT TERM HUP
-    # Whatever still runs inside (an X server, a test) keeps its mounts busy.
-    local p pids=()
-    for p in /proc/[0-9]*; do
-        [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && pids+=("${p#/proc/}")
-    done
-    if [ ${#pids[@]} -gt 0 ]; then
-        kill -KILL "${pids[@]}" 2>/dev/null || true
-        sleep 1
-    fi
-    local m
-    for m in $(mounted); do umount "$m" 2>/dev/null || umount -l "$m" || true; done
-    if [ -n "$(mounted)" ]; then
-        # Never delete through a mount: that would reach the host's /dev.
-        echo "test-fresh: still mounted below $root, left in place:" >&2
-        mounted >&2
-    else
-        rm -rf "$root"
-    fi
-    say "finished with status $rc after $(( $(date +%s) - started )) s"
-    exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-
-say "copying the base system"
-cp -a "$base/." "$root/"
-
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --make-private "$root/dev"
-mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-rm -f "$root/etc/resolv.conf"
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-# A snapshot's Release files of a suite in the making may be past their date.
-echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99direnc-fresh-snapshot"
-# Packages installed inside must not start services there.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
+source "$src/scripts/fresh-root.sh"
+copy_base_system "$base" "$cache/$suite.run.XXXXXX"
 
 # --- a clean clone of this repository's HEAD, whatever branch or commit that is
 say "cloning $(git -C "$src" rev-parse --short HEAD)"

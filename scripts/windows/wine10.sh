@@ -10,8 +10,9 @@
 # windows.screen_reader_uia (IUIAutomation) on those files.
 #
 # On success it writes .ci/wine10-proven, the hash of what these tests
-# depend on (gui/a11y, gui/platform/win32, tests/windows, scripts/windows);
-# .ci/run runs this script again only when that hash changes. `--hash` prints
+# depend on (gui/a11y, gui/platform/win32, tests/windows, scripts/windows,
+# scripts/fresh-root.sh); .ci/run runs this script again only when that hash
+# changes. `--hash` prints
 # the hash and does nothing else.
 #
 # Needs root (chroot and mount). /proc, /sys, /dev, /dev/pts and /dev/shm are
@@ -22,7 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 proven_hash() {
-    git ls-files -z --cached --others --exclude-standard -- gui/a11y gui/platform/win32 tests/windows scripts/windows |
+    git ls-files -z --cached --others --exclude-standard -- gui/a11y gui/platform/win32 tests/windows scripts/windows scripts/fresh-root.sh |
         sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1
 }
 if [ "${1:-}" = "--hash" ]; then
@@ -54,54 +55,8 @@ for f in "$installer" "${clients[@]/#/$exes/}"; do
 done
 
 # --- a throw-away copy of the base system, cleaned up whatever happens
-root=$(mktemp -d "$cache/trixie-wine10.run.XXXXXX")
-chmod 755 "$root" # apt downloads as its own user, who must reach /
-
-mounted() { # the mount points at or below $root, deepest first
-    awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r
-}
-
-cleanup() {
-    local rc=$?
-    trap - EXIT INT TERM HUP
-    # Whatever still runs inside (an X server, Wine's server) keeps its mounts busy.
-    local p pids=()
-    for p in /proc/[0-9]*; do
-        [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && pids+=("${p#/proc/}")
-    done
-    if [ ${#pids[@]} -gt 0 ]; then
-        kill -KILL "${pids[@]}" 2>/dev/null || true
-        sleep 1
-    fi
-    local m
-    for m in $(mounted); do umount "$m" 2>/dev/null || umount -l "$m" || true; done
-    if [ -n "$(mounted)" ]; then
-        # Never delete through a mount: that would reach the host's /dev.
-        echo "wine10: still mounted below $root, left in place:" >&2
-        mounted >&2
-    else
-        rm -rf "$root"
-    fi
-    say "finished with status $rc after $(($(date +%s) - started)) s"
-    exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-
-say "copying the base system"
-cp -a "$base/." "$root/"
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
-mount --make-private "$root/dev"
-mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
-mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-rm -f "$root/etc/resolv.conf"
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99direnc-fresh-snapshot"
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
+source scripts/fresh-root.sh
+copy_base_system "$base" "$cache/trixie-wine10.run.XXXXXX"
 
 # inside SCRIPT [ARG]...: bash -c SCRIPT as root in the copy, the ARGs as "$@".
 # A UTF-8 locale: Wine 10 names files in the locale's encoding, and with none
