@@ -12,8 +12,7 @@
 # On success it writes .ci/wine10-proven, the hash of what these tests
 # depend on (gui/a11y, gui/platform/win32, tests/windows, scripts/windows,
 # scripts/fresh-root.sh); .ci/run runs this script again only when that hash
-# changes. `--hash` prints
-# the hash and does nothing else.
+# changes. `--hash` prints the hash and does nothing else.
 #
 # Needs root (chroot and mount). /proc, /sys, /dev, /dev/pts and /dev/shm are
 # mounted in the copy; everything is unmounted and the copy removed on exit,
