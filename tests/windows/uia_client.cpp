@@ -85,8 +85,10 @@ HUIANODE navigate(HUIANODE from, NavigateDirection direction) {
     return node;
 }
 
-// The node and, to `depth` levels, those below it; every handle let go.
-client::UiaNode read(HUIANODE handle, int depth) {
+// The node and, to `depth` levels, those below it. Every handle is kept in
+// `held` until the whole tree has been read: letting nodes go while walking
+// stalled Wine's client.
+client::UiaNode read(HUIANODE handle, int depth, std::vector<HUIANODE>& held) {
     client::UiaNode node;
     node.name = textProperty(handle, UIA_NamePropertyId);
     VARIANT v;
@@ -95,15 +97,12 @@ client::UiaNode read(HUIANODE handle, int depth) {
     VariantClear(&v);
     node.helpText = textProperty(handle, UIA_HelpTextPropertyId);
     node.fullDescription = textProperty(handle, UIA_FullDescriptionPropertyId);
-    if (depth > 0) {
-        HUIANODE child = navigate(handle, NavigateDirection_FirstChild);
-        while (child != nullptr && node.children.size() <= 200) {  // never a loop
-            node.children.push_back(read(child, depth - 1));
-            HUIANODE next = navigate(child, NavigateDirection_NextSibling);
-            UiaNodeRelease(child);
-            child = next;
-        }
-        if (child != nullptr) UiaNodeRelease(child);
+    if (depth == 0) return node;
+    for (HUIANODE child = navigate(handle, NavigateDirection_FirstChild); child != nullptr;
+         child = navigate(child, NavigateDirection_NextSibling)) {
+        held.push_back(child);
+        node.children.push_back(read(child, depth - 1, held));
+        if (node.children.size() > 200) break;  // never a loop
     }
     return node;
 }
@@ -115,12 +114,13 @@ void checkTab(HWND hwnd, const window::TabKeys& keys) {
         return;
     }
     // Down to the pages' elements; the selectors' lists are not read.
-    const client::UiaNode root = read(rootHandle, 3);
+    std::vector<HUIANODE> held{rootHandle};
+    const client::UiaNode root = read(rootHandle, 3, held);
     if (root.children.empty())
         std::printf("the window's node: automation id \"%s\", class \"%s\"\n",
                     utf8Of(textProperty(rootHandle, UIA_AutomationIdPropertyId)).c_str(),
                     utf8Of(textProperty(rootHandle, UIA_ClassNamePropertyId)).c_str());
-    UiaNodeRelease(rootHandle);
+    for (HUIANODE node : held) UiaNodeRelease(node);
     if (client::checkUiaTab(root, keys) != nullptr) std::printf("read %s through UI Automation\n", std::string(keys.title).c_str());
 }
 
